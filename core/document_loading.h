@@ -1,0 +1,26 @@
+// Reading a document file into the form the editor takes: decoded once, line breaks made CR LF.
+#pragma once
+
+#include "core/document_file.h"
+#include "core/text_codec.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace zarvik {
+
+struct LoadedDocument
+{
+    FileError error = FileError::None;
+    QString text;          // for the editor control (line breaks as CR LF)
+    QByteArray utf8_crlf;  // the same text as UTF-8 with CR LF breaks (the editor's own copy)
+    TextEncoding encoding; // how the file was written, so a save writes it back the same way
+};
+
+// Reads and decodes `path` (encoding detected from its bytes). On error only `error` is meaningful.
+LoadedDocument load_document(const QString &path, qint64 size_limit = document_size_limit);
+
+// Decodes bytes already read (the same rules as load_document).
+LoadedDocument decode_document(QByteArrayView bytes);
+
+} // namespace zarvik

@@ -1,0 +1,323 @@
+// UTF-8 gap buffer with CR LF line breaks, addressed by the editor control's positions.
+#include "core/document_text.h"
+
+#include <QByteArrayMatcher>
+#include <QtAlgorithms>
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace zarvik {
+
+namespace {
+
+// Editor units carried by each byte: a line break's CR carries it and its LF none; a UTF-8 character's lead
+// byte carries it (two for a 4-byte character, a surrogate pair in UTF-16) and its continuation bytes none.
+constexpr std::array<unsigned char, 256> make_unit_weights()
+{
+    std::array<unsigned char, 256> weights{};
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte == '\n' || (byte >= 0x80 && byte <= 0xBF))
+            weights[byte] = 0;
+        else if (byte >= 0xF0)
+            weights[byte] = 2;
+        else
+            weights[byte] = 1;
+    }
+    return weights;
+}
+constexpr std::array<unsigned char, 256> unit_weight = make_unit_weights();
+
+constexpr quint64 ones = 0x0101010101010101ULL;
+constexpr quint64 high_bits = 0x8080808080808080ULL;
+
+inline quint64 load_word(const char *p)
+{
+    quint64 word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// High bit set in every byte of `word` that equals `byte`, exactly (no false positives).
+inline quint64 bytes_equal(quint64 word, unsigned char byte)
+{
+    const quint64 x = word ^ (ones * byte);
+    const quint64 t = ((x & ~high_bits) + ~high_bits) | x;
+    return ~t & high_bits;
+}
+
+constexpr qsizetype minimum_gap = 64 * 1024;
+
+} // namespace
+
+qsizetype DocumentText::count_units(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    qsizetype zero_weight = 0;
+    qsizetype four_byte_leads = 0;
+    for (; i + 8 <= n; i += 8) {
+        const quint64 w = load_word(p + i);
+        const quint64 continuation = w & ~(w << 1) & high_bits; // 10xxxxxx
+        const quint64 lead4 = w & (w << 1) & (w << 2) & (w << 3) & high_bits; // 1111xxxx
+        zero_weight += qPopulationCount(continuation) + qPopulationCount(bytes_equal(w, '\n'));
+        four_byte_leads += qPopulationCount(lead4);
+    }
+    qsizetype units = i - zero_weight + four_byte_leads;
+    for (; i < n; ++i)
+        units += unit_weight[static_cast<unsigned char>(p[i])];
+    return units;
+}
+
+qsizetype DocumentText::count_line_breaks(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    qsizetype count = 0;
+    for (; i + 8 <= n; i += 8)
+        count += qPopulationCount(bytes_equal(load_word(p + i), '\n'));
+    for (; i < n; ++i)
+        count += p[i] == '\n';
+    return count;
+}
+
+void append_utf8_crlf(QStringView text, QByteArray &out)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const char *p = utf8.constData();
+    const qsizetype n = utf8.size();
+    out.reserve(out.size() + n + n / 32 + 16);
+    qsizetype run_start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        qsizetype skip = 0;
+        if (c == '\r')
+            skip = (i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
+        else if (c == '\n')
+            skip = 1;
+        else if (c == '\xE2' && i + 2 < n && p[i + 1] == '\x80' && p[i + 2] == '\xA9') // U+2029
+            skip = 3;
+        if (skip == 0)
+            continue;
+        out.append(p + run_start, i - run_start);
+        out.append("\r\n", 2);
+        i += skip - 1;
+        run_start = i + 1;
+    }
+    out.append(p + run_start, n - run_start);
+}
+
+QString from_utf8_crlf(QByteArrayView bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    text.remove(QChar(u'\r'));
+    return text;
+}
+
+void DocumentText::assign(QStringView text)
+{
+    QByteArray bytes;
+    append_utf8_crlf(text, bytes);
+    assign_utf8_crlf(std::move(bytes));
+}
+
+void DocumentText::assign_utf8_crlf(QByteArray bytes)
+{
+    buffer_ = std::move(bytes);
+    gap_begin_ = gap_end_ = buffer_.size();
+    total_units_ = gap_units_ = count_units(buffer_);
+}
+
+qsizetype DocumentText::byte_after_units(qsizetype from_byte, qsizetype units) const
+{
+    const char *p = buffer_.constData();
+    const qsizetype end = buffer_.size();
+    qsizetype i = from_byte;
+    qsizetype seen = 0;
+    while (seen < units && i < end) {
+        seen += unit_weight[static_cast<unsigned char>(p[i])];
+        ++i;
+        while (i < end && unit_weight[static_cast<unsigned char>(p[i])] == 0)
+            ++i;
+    }
+    return i;
+}
+
+void DocumentText::move_gap_to(qsizetype position)
+{
+    char *p = buffer_.data();
+    if (position > gap_units_) {
+        const qsizetype to = byte_after_units(gap_end_, position - gap_units_);
+        const qsizetype n = to - gap_end_;
+        std::memmove(p + gap_begin_, p + gap_end_, n);
+        gap_begin_ += n;
+        gap_end_ = to;
+        gap_units_ = position;
+    } else if (position < gap_units_) {
+        const qsizetype need = gap_units_ - position;
+        qsizetype i = gap_begin_;
+        qsizetype seen = 0;
+        while (seen < need && i > 0)
+            seen += unit_weight[static_cast<unsigned char>(p[--i])];
+        const qsizetype n = gap_begin_ - i;
+        std::memmove(p + gap_end_ - n, p + i, n);
+        gap_begin_ = i;
+        gap_end_ -= n;
+        gap_units_ -= seen;
+    }
+}
+
+void DocumentText::make_room(qsizetype bytes)
+{
+    if (gap_end_ - gap_begin_ >= bytes)
+        return;
+    const qsizetype used = byte_size();
+    const qsizetype gap = std::max({bytes, minimum_gap, used / 8});
+    QByteArray grown(used + gap, Qt::Uninitialized);
+    std::memcpy(grown.data(), buffer_.constData(), gap_begin_);
+    const qsizetype tail = buffer_.size() - gap_end_;
+    std::memcpy(grown.data() + gap_begin_ + gap, buffer_.constData() + gap_end_, tail);
+    buffer_ = std::move(grown);
+    gap_end_ = gap_begin_ + gap;
+}
+
+QString DocumentText::replace(qsizetype position, qsizetype removed, QStringView added)
+{
+    position = std::clamp<qsizetype>(position, 0, total_units_);
+    removed = std::clamp<qsizetype>(removed, 0, total_units_ - position);
+    move_gap_to(position);
+    position = gap_units_;
+
+    const qsizetype removed_end = byte_after_units(gap_end_, removed);
+    QString removed_text = from_utf8_crlf(QByteArrayView(buffer_.constData() + gap_end_, removed_end - gap_end_));
+    gap_end_ = removed_end;
+
+    QByteArray added_bytes;
+    append_utf8_crlf(added, added_bytes);
+    make_room(added_bytes.size());
+    std::memcpy(buffer_.data() + gap_begin_, added_bytes.constData(), added_bytes.size());
+    gap_begin_ += added_bytes.size();
+
+    const qsizetype added_units = count_units(added_bytes);
+    gap_units_ += added_units;
+    total_units_ += added_units - removed;
+    return removed_text;
+}
+
+std::pair<QByteArrayView, QByteArrayView> DocumentText::utf8_crlf_spans() const
+{
+    const char *p = buffer_.constData();
+    return {QByteArrayView(p, gap_begin_), QByteArrayView(p + gap_end_, buffer_.size() - gap_end_)};
+}
+
+QByteArray DocumentText::to_utf8_crlf() const
+{
+    const auto [front, back] = utf8_crlf_spans();
+    QByteArray bytes;
+    bytes.reserve(front.size() + back.size());
+    bytes.append(front);
+    bytes.append(back);
+    return bytes;
+}
+
+bool DocumentText::equals_utf8_crlf(QByteArrayView bytes) const
+{
+    const auto [front, back] = utf8_crlf_spans();
+    return bytes.size() == front.size() + back.size() && bytes.first(front.size()) == front &&
+           bytes.sliced(front.size()) == back;
+}
+
+QString DocumentText::text() const
+{
+    const auto [front, back] = utf8_crlf_spans();
+    QString text = from_utf8_crlf(front);
+    text += from_utf8_crlf(back);
+    return text;
+}
+
+QString DocumentText::mid(qsizetype position, qsizetype count) const
+{
+    position = std::clamp<qsizetype>(position, 0, total_units_);
+    count = std::clamp<qsizetype>(count, 0, total_units_ - position);
+    if (count == 0)
+        return {};
+    // Byte offsets in the logical (gap-free) text.
+    const auto [front, back] = utf8_crlf_spans();
+    auto logical_byte = [&](qsizetype units) -> qsizetype {
+        if (units <= gap_units_) {
+            qsizetype i = 0;
+            qsizetype seen = 0;
+            const char *p = front.data();
+            while (seen < units && i < front.size()) {
+                seen += unit_weight[static_cast<unsigned char>(p[i])];
+                ++i;
+                while (i < front.size() && unit_weight[static_cast<unsigned char>(p[i])] == 0)
+                    ++i;
+            }
+            return i;
+        }
+        return front.size() + (byte_after_units(gap_end_, units - gap_units_) - gap_end_);
+    };
+    const qsizetype from = logical_byte(position);
+    const qsizetype to = logical_byte(position + count);
+    QByteArray bytes;
+    bytes.reserve(to - from);
+    if (from < front.size())
+        bytes.append(front.sliced(from, std::min(to, front.size()) - from));
+    if (to > front.size()) {
+        const qsizetype back_from = std::max(from, front.size()) - front.size();
+        bytes.append(back.sliced(back_from, to - front.size() - back_from));
+    }
+    return from_utf8_crlf(bytes);
+}
+
+TextSearchHit DocumentText::find_first(QStringView needle) const
+{
+    TextSearchHit hit;
+    if (needle.isEmpty())
+        return hit;
+    QByteArray pattern;
+    append_utf8_crlf(needle, pattern);
+    const auto [front, back] = utf8_crlf_spans();
+    const QByteArrayMatcher matcher(pattern);
+
+    qsizetype match = matcher.indexIn(front);
+    if (match < 0 && !back.isEmpty()) {
+        // A match may straddle the gap: search the seam, then the back span.
+        const qsizetype overlap = pattern.size() - 1;
+        if (overlap > 0 && !front.isEmpty()) {
+            const qsizetype front_part = std::min(overlap, front.size());
+            QByteArray seam;
+            seam.append(front.last(front_part));
+            seam.append(back.first(std::min(overlap, back.size())));
+            const qsizetype in_seam = matcher.indexIn(seam);
+            if (in_seam >= 0)
+                match = front.size() - front_part + in_seam;
+        }
+        if (match < 0) {
+            const qsizetype in_back = matcher.indexIn(back);
+            if (in_back >= 0)
+                match = front.size() + in_back;
+        }
+    }
+    if (match < 0)
+        return hit;
+
+    qsizetype units = 0;
+    qsizetype breaks = 0;
+    if (match <= front.size()) {
+        units = count_units(front.first(match));
+        breaks = count_line_breaks(front.first(match));
+    } else {
+        units = gap_units_ + count_units(back.first(match - front.size()));
+        breaks = count_line_breaks(front) + count_line_breaks(back.first(match - front.size()));
+    }
+    hit.position = units;
+    hit.offset = units + breaks;
+    hit.length = count_units(pattern);
+    return hit;
+}
+
+} // namespace zarvik

@@ -1,0 +1,76 @@
+// The document's text as the program keeps it beside the editor control: UTF-8 with CR LF line breaks in a
+// gap buffer, so edits near the last one cost no more than the edit, and a UTF-8 save writes it as it stands.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <utility>
+
+namespace zarvik {
+
+// Positions count what the editor control counts: UTF-16 code units, a line break counting one.
+// "Offsets" count a line break as two (CR and LF), as the document file does.
+struct TextSearchHit
+{
+    qsizetype position = -1; // editor position of the first character
+    qsizetype offset = -1;   // the same place with line breaks counted as two
+    qsizetype length = 0;    // editor length of the match
+};
+
+class DocumentText
+{
+public:
+    DocumentText() = default;
+    explicit DocumentText(QStringView text) { assign(text); }
+
+    // Replaces the whole text; "\r\n", "\r", "\n" and U+2029 each become one line break.
+    void assign(QStringView text);
+    // Takes bytes already in UTF-8 with every line break as CR LF (see crlf rules in the file reader).
+    void assign_utf8_crlf(QByteArray bytes);
+
+    qsizetype length() const { return total_units_; }
+    qsizetype byte_size() const { return buffer_.size() - (gap_end_ - gap_begin_); }
+
+    // Replaces `removed` editor units at `position` by `added` (line breaks as "\n" or U+2029) and returns
+    // the removed text with "\n" line breaks. Out-of-range counts are clamped to the text.
+    QString replace(qsizetype position, qsizetype removed, QStringView added);
+
+    // The whole text, or a part of it, with "\n" line breaks (as the editor control takes it).
+    QString text() const;
+    QString mid(qsizetype position, qsizetype count) const;
+
+    // The text as UTF-8 with CR LF line breaks, in the two spans around the gap (either may be empty).
+    std::pair<QByteArrayView, QByteArrayView> utf8_crlf_spans() const;
+    QByteArray to_utf8_crlf() const;
+    bool equals_utf8_crlf(QByteArrayView bytes) const;
+
+    // First occurrence of `needle` (exact, case-sensitive), scanning from the start; an empty needle or one
+    // holding a line break character is not found (position -1).
+    TextSearchHit find_first(QStringView needle) const;
+
+    // Number of editor units in UTF-8/CR LF bytes (helper for callers holding such bytes).
+    static qsizetype count_units(QByteArrayView bytes);
+    // Number of line breaks (LF bytes) in such bytes.
+    static qsizetype count_line_breaks(QByteArrayView bytes);
+
+private:
+    void move_gap_to(qsizetype position);
+    qsizetype byte_after_units(qsizetype from_byte, qsizetype units) const;
+    void make_room(qsizetype bytes);
+
+    QByteArray buffer_;
+    qsizetype gap_begin_ = 0;
+    qsizetype gap_end_ = 0;
+    qsizetype gap_units_ = 0; // editor units before the gap
+    qsizetype total_units_ = 0;
+};
+
+// Appends `text` as UTF-8 with CR LF line breaks ("\r\n", "\r", "\n", U+2029 each one break).
+void append_utf8_crlf(QStringView text, QByteArray &out);
+
+// UTF-8/CR LF bytes back to text with "\n" line breaks.
+QString from_utf8_crlf(QByteArrayView bytes);
+
+} // namespace zarvik

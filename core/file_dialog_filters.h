@@ -1,0 +1,17 @@
+// The file dialogs' filters, written as description|patterns pairs, turned into Qt's name filters.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zarvik {
+
+// "Файлы HTML|*.html;*.htm|..." -> {"Файлы HTML (*.html *.htm)", ...}; empty patterns are dropped,
+// a trailing description without patterns is ignored.
+QStringList name_filters(QStringView pairs);
+
+QString open_dialog_filter(); // the open dialog's pairs, as the program has always written them
+QString save_dialog_filter(); // the save dialog's pairs
+inline constexpr QStringView default_suffix = u"html";
+
+} // namespace zarvik

@@ -1,0 +1,24 @@
+// Window arrangement arithmetic.
+#include "core/layout.h"
+
+namespace zarvik {
+
+WindowArrangement arrange_windows(QSize screen, int toggle_height, PaletteHeights palettes)
+{
+    WindowArrangement result;
+    result.strip_height = 4 * toggle_height;
+    // The main window asks for 3 toggle heights but its resize rule snaps it to the strip at once.
+    result.main = QRect(0, 0, screen.width(), result.strip_height);
+
+    const int palette_width = screen.width() / 7;
+    const int palette_left = screen.width() - palette_width;
+    result.common = QRect(palette_left, result.main.bottom() + 1, palette_width, palettes.common);
+    result.tables = QRect(palette_left, result.common.bottom() + 1, palette_width, palettes.tables);
+    result.fonts = QRect(palette_left, result.tables.bottom() + 1, palette_width, palettes.fonts);
+
+    const int editor_top = result.main.height();
+    result.editor = QRect(0, editor_top, result.common.left(), screen.height() - editor_top - 30);
+    return result;
+}
+
+} // namespace zarvik

@@ -1,0 +1,34 @@
+// Where the program's windows stand on the screen: the strip on top, the editor below, palettes on the right.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+namespace zarvik {
+
+// Outer rectangles (frame included) of the windows placed at start-up.
+struct WindowArrangement
+{
+    int strip_height = 0;
+    QRect main;
+    QRect common;
+    QRect tables;
+    QRect fonts;
+    QRect editor; // the browser view takes the same rectangle
+};
+
+// Design heights (outer) of the three palettes; only their width and position follow the screen.
+struct PaletteHeights
+{
+    int common = 0;
+    int tables = 0;
+    int fonts = 0;
+};
+
+// Lays the windows out for a screen of `screen` pixels, given the view toggle's height (33 at 96 dpi).
+// The strip is 4 toggle heights high and full width; palettes are screen width div 7 wide (remainder dropped)
+// and stack down the right edge from the strip; the editor fills the left part, ending 30 pixels above the
+// bottom, its right edge exactly on the palettes' left edge.
+WindowArrangement arrange_windows(QSize screen, int toggle_height, PaletteHeights palettes);
+
+} // namespace zarvik

@@ -1,0 +1,22 @@
+// Which menu command a Ctrl key combination stands for, on a Latin or a Russian keyboard layout.
+#pragma once
+
+#include <Qt>
+#include <optional>
+
+namespace zarvik {
+
+enum class MenuCommand { New, Open, Save, Print, Cut, Copy, Paste, SelectAll };
+
+// Ctrl+N/O/S/P/X/C/V/A, also given as the Cyrillic letter on the same key of the Russian layout
+// (Т, Щ, Ы, З, Ч, С, М, Ф); any other key or any extra modifier but Keypad gives nothing.
+std::optional<MenuCommand> menu_command_for_key(int key, Qt::KeyboardModifiers modifiers);
+
+// The Edit commands act on the editor wherever the focus is; the file commands too.
+inline bool is_edit_command(MenuCommand command)
+{
+    return command == MenuCommand::Cut || command == MenuCommand::Copy || command == MenuCommand::Paste ||
+           command == MenuCommand::SelectAll;
+}
+
+} // namespace zarvik

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the program and the tests need; silent when all are present.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config clang
+  qt6-base-dev qt6-webengine-dev qt6-svg-dev qt6-translations-l10n
+  libgl1-mesa-dri libglx-mesa0 xvfb xauth fonts-dejavu-core
+  poppler-utils libgtest-dev xdotool xclip x11-utils
+  desktop-file-utils appstream file dpkg-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

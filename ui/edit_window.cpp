@@ -1,0 +1,258 @@
+// The editor window.
+#include "ui/edit_window.h"
+
+#include "core/document_loading.h"
+#include "core/page_template.h"
+#include "core/recovery.h"
+#include "ui/error_box.h"
+#include "ui/forms.h"
+#include "ui/main_panel.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QFont design_font(int pixel_height)
+{
+    QFont font(u"MS Sans Serif"_s);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixel_height);
+    return font;
+}
+
+// The text of an editor range, line breaks as "\n".
+QString range_text(QTextDocument *document, int position, int length)
+{
+    if (length <= 0)
+        return {};
+    QTextCursor cursor(document);
+    cursor.setPosition(position);
+    cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+    return cursor.selectedText(); // block breaks come as U+2029, which the document text reads as breaks
+}
+
+} // namespace
+
+Twindow_form::Twindow_form(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , font_dialog_font_(design_font(11))
+{
+    setObjectName(u"window_form"_s);
+    setWindowTitle(zarvik::document_caption({}));
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(u"Memo1"_s);
+    Memo1->setFont(design_font(14));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab is the window's focus key; Memo1 is its only control, so the focus stays and nothing is inserted.
+    Memo1->setTabChangesFocus(true);
+    // The selection stays visible while another window (the find window) has the focus.
+    QPalette palette = Memo1->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    Memo1->setPalette(palette);
+
+    // Document set-up: the template, the snapshots and the counter, then the recovery check.
+    Memo1->setPlainText(zarvik::page_template());
+    text_.assign(zarvik::page_template());
+    connect(Memo1->document(), &QTextDocument::contentsChange, this, &Twindow_form::contents_changed);
+    check_recovery_file();
+}
+
+bool Twindow_form::modified() const
+{
+    return Memo1->document()->isModified();
+}
+
+void Twindow_form::set_modified(bool modified)
+{
+    Memo1->document()->setModified(modified);
+}
+
+void Twindow_form::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void Twindow_form::FormResize()
+{
+    Memo1->setGeometry(0, 0, width(), height());
+}
+
+void Twindow_form::closeEvent(QCloseEvent *event)
+{
+    // The editor has no close box; a close request from the window system must not lose the view.
+    event->ignore();
+}
+
+void Twindow_form::contents_changed(int position, int removed, int added)
+{
+    if (replacing_whole_text_)
+        return;
+    // The document counts a final block end that the text does not hold; keep the range inside the text.
+    const int document_length = Memo1->document()->characterCount() - 1;
+    added = std::clamp(added, 0, std::max(0, document_length - position));
+    const qsizetype old_length = text_.length();
+    removed = int(std::clamp<qsizetype>(removed, 0, std::max<qsizetype>(0, old_length - position)));
+    if (text_.length() - removed + added != document_length) {
+        // Lengths disagree (a change reported over the block end): resynchronise over the whole text.
+        const QString old_text = text_.text();
+        text_.assign(range_text(Memo1->document(), 0, document_length));
+        Memo1Change({0, old_text, document_length});
+        return;
+    }
+    const QString added_text = range_text(Memo1->document(), position, added);
+    QString removed_text = text_.replace(position, removed, added_text);
+    // A format-only change reports equal ranges with no text change: not an edit.
+    if (removed == added && removed_text.size() == added_text.size()) {
+        QString normalized = added_text;
+        normalized.replace(QChar::ParagraphSeparator, u'\n');
+        if (normalized == removed_text)
+            return;
+    }
+    Memo1Change({position, std::move(removed_text), added});
+}
+
+void Twindow_form::Memo1Change(const zarvik::TextChange &change)
+{
+    if (history_.note_change(change))
+        write_recovery_copy();
+}
+
+QList<QByteArray> Twindow_form::encoded_chunks() const
+{
+    if (encoding_.charset == zarvik::Charset::Utf8) {
+        QList<QByteArray> chunks;
+        if (encoding_.byte_order_mark)
+            chunks.append(QByteArray("\xEF\xBB\xBF"));
+        const auto [front, back] = text_.utf8_crlf_spans();
+        // Views into the live text, valid until the next edit: no copy of the document.
+        chunks.append(QByteArray::fromRawData(front.data(), front.size()));
+        chunks.append(QByteArray::fromRawData(back.data(), back.size()));
+        return chunks;
+    }
+    return {zarvik::encode_text(zarvik::crlf_line_breaks(QStringView(text_.text())), encoding_)};
+}
+
+bool Twindow_form::write_recovery_copy()
+{
+    const QList<QByteArray> chunks = encoded_chunks();
+    QList<QByteArrayView> views(chunks.begin(), chunks.end());
+    const zarvik::FileError error = zarvik::write_recovery(views);
+    if (error != zarvik::FileError::None) {
+        show_error(zarvik::file_error_message(error, zarvik::recovery_path()), this);
+        return false;
+    }
+    return true;
+}
+
+bool Twindow_form::load_text(const QString &text, QByteArray utf8_crlf)
+{
+    if (text_.equals_utf8_crlf(utf8_crlf))
+        return false;
+    zarvik::TextChange change{0, text_.text(), 0};
+    text_.assign_utf8_crlf(std::move(utf8_crlf));
+    change.added = text_.length();
+    replacing_whole_text_ = true;
+    Memo1->setPlainText(text);
+    replacing_whole_text_ = false;
+    Memo1Change(change);
+    return true;
+}
+
+void Twindow_form::clear_text()
+{
+    history_.detach_from(text_);
+    replacing_whole_text_ = true;
+    Memo1->clear();
+    replacing_whole_text_ = false;
+    text_.assign(QStringView());
+}
+
+void Twindow_form::E_undoClick()
+{
+    const zarvik::UndoPlan plan = history_.undo_plan(text_);
+    if (!plan.changes_nothing) {
+        if (plan.whole_text) {
+            QByteArray bytes;
+            zarvik::append_utf8_crlf(plan.text, bytes);
+            load_text(plan.text, std::move(bytes));
+        } else {
+            QTextCursor cursor(Memo1->document());
+            cursor.setPosition(int(plan.position));
+            cursor.setPosition(int(plan.position + plan.length), QTextCursor::KeepAnchor);
+            cursor.insertText(plan.text);
+        }
+    }
+    // As after any whole-text replacement: caret at the start, nothing selected.
+    QTextCursor start(Memo1->document());
+    Memo1->setTextCursor(start);
+    set_modified(true);
+}
+
+void Twindow_form::E_cutClick()
+{
+    Memo1->cut();
+}
+
+void Twindow_form::E_copyClick()
+{
+    Memo1->copy();
+}
+
+void Twindow_form::E_pasteClick()
+{
+    Memo1->paste();
+}
+
+void Twindow_form::E_selectallClick()
+{
+    Memo1->selectAll();
+}
+
+void Twindow_form::T_fontClick()
+{
+    bool accepted = false;
+    // The dialog opens on the font last accepted in it, not on the editor's current font.
+    const QFont chosen = QFontDialog::getFont(&accepted, font_dialog_font_, this, QString());
+    if (!accepted)
+        return;
+    font_dialog_font_ = chosen;
+    Memo1->setFont(chosen);
+}
+
+void Twindow_form::check_recovery_file()
+{
+    if (!zarvik::recovery_exists())
+        return;
+    QMessageBox question(QMessageBox::Question, QCoreApplication::applicationName(),
+                         u"Работа завершена некорректно!\r\nВосстановить файл?"_s,
+                         QMessageBox::Yes | QMessageBox::No);
+    question.setDefaultButton(QMessageBox::Yes);
+    question.setEscapeButton(QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes) {
+        zarvik::remove_recovery();
+        return;
+    }
+    zarvik::LoadedDocument loaded = zarvik::load_document(zarvik::recovery_path());
+    if (loaded.error != zarvik::FileError::None) {
+        // The file stays, so the next start asks again; the template stays, not modified.
+        show_error(zarvik::file_error_message(loaded.error, zarvik::recovery_path()), this);
+        return;
+    }
+    encoding_ = loaded.encoding;
+    load_text(loaded.text, std::move(loaded.utf8_crlf));
+    set_modified(true);
+}

@@ -1,0 +1,62 @@
+// The editor window: the document's text in Memo1, its bookkeeping and the simple editing commands.
+#pragma once
+
+#include "core/document_text.h"
+#include "core/edit_history.h"
+#include "core/text_codec.h"
+
+#include <QFont>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+class Twindow_form : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Twindow_form(QWidget *parent = nullptr);
+
+    QPlainTextEdit *Memo1 = nullptr;
+
+    // Document bookkeeping, read by other windows and by tests.
+    int change_count() const { return history_.change_count(); }
+    QString current_text() const { return history_.current_text(text_); }
+    QString previous_text() const { return history_.previous_text(text_); }
+    const zarvik::DocumentText &document_text() const { return text_; }
+    zarvik::TextEncoding encoding() const { return encoding_; }
+    void set_encoding(zarvik::TextEncoding encoding) { encoding_ = encoding; }
+    bool modified() const;
+    void set_modified(bool modified);
+
+    // Replaces the whole text as loading a file does: one change notification, none when the text is equal.
+    // `utf8_crlf` is the same text as UTF-8 with CR LF breaks. Returns whether the text changed.
+    bool load_text(const QString &text, QByteArray utf8_crlf);
+    // Empties the editor without a change notification (New); the snapshots keep what they hold.
+    void clear_text();
+    // The document's bytes in its encoding, as a save or the recovery file writes them.
+    QList<QByteArray> encoded_chunks() const;
+    // Writes the recovery file; reports a failure in the error box. Returns whether it was written.
+    bool write_recovery_copy();
+
+    void E_undoClick();
+    void E_cutClick();
+    void E_copyClick();
+    void E_pasteClick();
+    void E_selectallClick();
+    void T_fontClick();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormResize();
+    void Memo1Change(const zarvik::TextChange &change);
+    void contents_changed(int position, int removed, int added);
+    void check_recovery_file();
+
+    zarvik::DocumentText text_;
+    zarvik::EditHistory history_;
+    zarvik::TextEncoding encoding_;
+    bool replacing_whole_text_ = false;
+    QFont font_dialog_font_;
+};

@@ -1,0 +1,14 @@
+// The application's error box.
+#include "ui/error_box.h"
+
+#include "core/page_template.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+void show_error(const QString &message, QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), zarvik::with_full_stop(message),
+                    QMessageBox::Ok, parent);
+    box.exec();
+}

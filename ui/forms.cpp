@@ -1,0 +1,67 @@
+// Creating the eleven windows in their fixed order.
+#include "ui/forms.h"
+
+#include "ui/body_wiz.h"
+#include "ui/browser_window.h"
+#include "ui/common_panel.h"
+#include "ui/edit_window.h"
+#include "ui/find_form.h"
+#include "ui/fonts_panel.h"
+#include "ui/href_wiz.h"
+#include "ui/img_wiz.h"
+#include "ui/main_panel.h"
+#include "ui/shortcut_router.h"
+#include "ui/table_wiz.h"
+#include "ui/tables_panel.h"
+
+Tmain_form *main_form = nullptr;
+Tcommon_form *common_form = nullptr;
+Ttables_form *tables_form = nullptr;
+Tfonts_form *fonts_form = nullptr;
+Twindow_form *window_form = nullptr;
+Tbrowser_form *browser_form = nullptr;
+Tbody_form *body_form = nullptr;
+Thref_form *href_form = nullptr;
+Timg_form *img_form = nullptr;
+Ttable_form *table_form = nullptr;
+Tfind1 *find1 = nullptr;
+
+void create_forms()
+{
+    main_form = new Tmain_form;
+    // The others are the main window's children: closing it ends the program, minimising takes them along.
+    common_form = new Tcommon_form(main_form);
+    tables_form = new Ttables_form(main_form);
+    fonts_form = new Tfonts_form(main_form);
+    main_form->arrange_windows();
+    // The palettes are on the screen before the editor is built, which may ask about a recovery file.
+    common_form->show();
+    tables_form->show();
+    fonts_form->show();
+    window_form = new Twindow_form(main_form);
+    browser_form = new Tbrowser_form(main_form);
+    main_form->arrange_windows();
+    window_form->show();
+    body_form = new Tbody_form(main_form);
+    href_form = new Thref_form(main_form);
+    img_form = new Timg_form(main_form);
+    table_form = new Ttable_form(main_form);
+    find1 = new Tfind1(main_form);
+    install_shortcut_router();
+}
+
+void destroy_forms()
+{
+    delete main_form; // owns the others
+    main_form = nullptr;
+    common_form = nullptr;
+    tables_form = nullptr;
+    fonts_form = nullptr;
+    window_form = nullptr;
+    browser_form = nullptr;
+    body_form = nullptr;
+    href_form = nullptr;
+    img_form = nullptr;
+    table_form = nullptr;
+    find1 = nullptr;
+}

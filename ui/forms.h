@@ -1,0 +1,33 @@
+// The program's eleven windows, reachable from each other through process-wide references.
+#pragma once
+
+class Tmain_form;
+class Tcommon_form;
+class Ttables_form;
+class Tfonts_form;
+class Twindow_form;
+class Tbrowser_form;
+class Tbody_form;
+class Thref_form;
+class Timg_form;
+class Ttable_form;
+class Tfind1;
+
+extern Tmain_form *main_form;
+extern Tcommon_form *common_form;
+extern Ttables_form *tables_form;
+extern Tfonts_form *fonts_form;
+extern Twindow_form *window_form;
+extern Tbrowser_form *browser_form;
+extern Tbody_form *body_form;
+extern Thref_form *href_form;
+extern Timg_form *img_form;
+extern Ttable_form *table_form;
+extern Tfind1 *find1;
+
+// Creates the windows in their fixed order (each sees those created before it), places them and shows
+// the palettes and the editor; the main window is shown by the caller when the event loop starts.
+void create_forms();
+
+// Destroys every window (tests create and destroy them once per test).
+void destroy_forms();

@@ -1,0 +1,40 @@
+// Program entry: builds the eleven windows and runs until the main window has closed.
+#include "ui/forms.h"
+#include "ui/main_panel.h"
+#include "ui/web_view.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    // Window placement needs X11; under Wayland the program runs through XWayland when it is there.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    prepare_web_engine();
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(u"zarvik"_s);
+    QApplication::setWindowIcon(QIcon(u":/icons/zarvik.svg"_s));
+
+    // The platform's dialogs and buttons in Russian ("Да", "Нет", "Открыть"...).
+    QTranslator qt_translation;
+    if (qt_translation.load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s,
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qt_translation);
+
+    install_web_page_view();
+    create_forms();
+    main_form->show();
+    // Window frames are known once the window system has decorated the windows: place them again.
+    QTimer::singleShot(300, main_form, &Tmain_form::arrange_windows);
+    const int result = QApplication::exec();
+    destroy_forms();
+    return result;
+}

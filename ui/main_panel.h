@@ -1,0 +1,117 @@
+// The main window: the full-width strip with the menus, the tool bar, the palette and view toggles, the file
+// commands, and the two services other windows call, `gen` (insert a snippet) and `sc` (colour name).
+#pragma once
+
+#include "core/palette_buttons.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QPushButton;
+
+class Tmain_form : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit Tmain_form(QWidget *parent = nullptr);
+
+    // Menu bar.
+    QMenu *mmF = nullptr, *mmE = nullptr, *mmT = nullptr;
+    QAction *mmH = nullptr;
+    QAction *F_new = nullptr, *F_open = nullptr, *N1 = nullptr, *F_save = nullptr, *F_saveas = nullptr,
+            *N3 = nullptr, *F_print = nullptr, *F_printersetup = nullptr, *N4 = nullptr, *F_exit = nullptr;
+    QAction *E_undo = nullptr, *N2 = nullptr, *E_find = nullptr, *N5 = nullptr, *E_cut = nullptr,
+            *E_copy = nullptr, *E_paste = nullptr, *E_selectall = nullptr;
+    QAction *T_font = nullptr, *T_common = nullptr, *T_tables = nullptr, *T_fonts = nullptr;
+
+    // Tool bar.
+    QToolBar *tb1 = nullptr;
+    QToolButton *tb_new = nullptr, *tb_open = nullptr, *tb_save = nullptr, *tb_find = nullptr,
+                *tb_undo = nullptr, *tb_cut = nullptr, *tb_copy = nullptr, *tb_paste = nullptr,
+                *tb_print = nullptr;
+    QLabel *tb_label1 = nullptr;
+    QToolButton *tb_common = nullptr, *tb_tables = nullptr, *tb_fonts = nullptr;
+
+    // View toggles and the snippet field.
+    QPushButton *ed_btn = nullptr, *br_btn = nullptr;
+    QLineEdit *edit_tmp1 = nullptr;
+
+    // Inserts the text of edit_tmp1 at the editor's caret (replacing the selection) as one change, leaves
+    // the caret after it, empties edit_tmp1 and gives the editor the focus when it is on the screen.
+    // The clipboard is not touched.
+    void gen();
+    // Colour keyword for a list index: 0-15 the keyword, 16 empty, anything else leaves `name` as it was.
+    void sc(int index, QString &name) const;
+
+    // Places every window against the primary screen (start-up, and again once frames are known).
+    void arrange_windows();
+    // A palette's close box was used.
+    void palette_closed(zarvik::PaletteId palette);
+
+    // File-level state.
+    bool untitled() const { return untitled_; }
+    QString document_path() const { return document_path_; }
+    int strip_height() const { return strip_height_; }
+    QString help_path() const { return help_path_; }
+
+    void F_newClick();
+    void F_openClick();
+    void F_saveClick();
+    void F_saveasClick();
+    void F_exitClick();
+    void F_printClick();
+    void F_printersetupClick();
+    void E_undoClick();
+    void E_findClick();
+    void E_cutClick();
+    void E_copyClick();
+    void E_pasteClick();
+    void E_selectallClick();
+    void T_fontClick();
+    void T_commonClick();
+    void T_tablesClick();
+    void T_fontsClick();
+    void tb_commonClick();
+    void tb_tablesClick();
+    void tb_fontsClick();
+    void br_btnClick();
+    void ed_btnClick();
+    void mmHClick();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void build_menus();
+    void build_tool_bar();
+    QToolButton *add_command_button(const QString &icon, const QString &hint, QAction *item);
+    QToolButton *add_palette_toggle(const QString &caption, int pixel_height);
+    void add_separator(int width);
+    void FormResize();
+    void set_palette_shown(zarvik::PaletteId palette, bool shown);
+    QToolButton *palette_toggle(zarvik::PaletteId palette) const;
+    QAction *palette_item(zarvik::PaletteId palette) const;
+    QWidget *palette_window(zarvik::PaletteId palette) const;
+    void set_captions(const QString &caption);
+    bool save_to(const QString &path);
+    bool save_as();
+
+    bool untitled_ = true;
+    int strip_height_ = 0;
+    QString help_path_;
+    QString start_folder_;       // current at start-up: an untitled page's links resolve here
+    QString document_path_;      // the save dialog's file name
+    QString open_file_name_;     // the open dialog's file name
+    QString open_filter_;        // the filter chosen at each dialog's last accepted run
+    QString save_filter_;
+    QList<QWidget *> hidden_by_minimize_;
+};

@@ -1,0 +1,66 @@
+// Tag palette windows.
+#include "ui/palette_window.h"
+
+#include "ui/forms.h"
+#include "ui/main_panel.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+PaletteWindow::PaletteWindow(zarvik::PaletteId palette, const QString &caption, QSize client_size, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , palette_(palette)
+{
+    setWindowTitle(caption);
+    setFixedSize(client_size);
+    QFont letter_font(u"MS Sans Serif"_s);
+    letter_font.setStyleHint(QFont::SansSerif);
+    letter_font.setPixelSize(11);
+
+    for (const zarvik::PaletteButton &spec : zarvik::palette_buttons()) {
+        if (spec.palette != palette)
+            continue;
+        auto *button = new QToolButton(this);
+        button->setObjectName(spec.name);
+        button->setGeometry(spec.left, spec.top, zarvik::palette_button_size, zarvik::palette_button_size);
+        button->setAutoRaise(true); // flat
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolTip(spec.hint.toString());
+        button->setAccessibleName(spec.hint.toString());
+        if (spec.letter.isEmpty()) {
+            button->setIcon(QIcon(u":/icons/"_s + spec.icon + u".svg"_s));
+            button->setIconSize(QSize(16, 16));
+        } else {
+            QFont font = letter_font;
+            font.setBold(spec.bold);
+            font.setItalic(spec.italic);
+            button->setFont(font);
+            button->setText(spec.letter.toString());
+        }
+        connect(button, &QToolButton::clicked, this, [this, &spec] { button_clicked(spec); });
+    }
+}
+
+QToolButton *PaletteWindow::button(QLatin1StringView name) const
+{
+    return findChild<QToolButton *>(name, Qt::FindDirectChildrenOnly);
+}
+
+void PaletteWindow::button_clicked(const zarvik::PaletteButton &button)
+{
+    if (button.action != zarvik::ButtonAction::Snippet) {
+        open_wizard(button.action);
+        return;
+    }
+    // A snippet button does exactly this: the snippet into edit_tmp1, then gen.
+    main_form->edit_tmp1->setText(button.snippet);
+    main_form->gen();
+}
+
+void PaletteWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    main_form->palette_closed(palette_);
+}
