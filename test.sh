@@ -8,5 +8,5 @@ if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 cmake --build "$build_dir"
-cd "$build_dir"
-ctest --output-on-failure --timeout 600
+(cd "$build_dir" && ctest --output-on-failure --timeout 600)
+bash fuzz/run.sh 20

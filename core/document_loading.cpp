@@ -12,16 +12,12 @@ LoadedDocument decode_document(QByteArrayView bytes)
     if (loaded.encoding.charset == Charset::Utf8) {
         // UTF-8 files become the editor's copy directly; only the text for the control is decoded.
         QByteArrayView body = bytes;
-        if (loaded.encoding.byte_order_mark && body.startsWith("\xEF\xBB\xBF"))
-            body = body.sliced(3);
+        const QByteArrayView mark = byte_order_mark_bytes(Charset::Utf8);
+        if (loaded.encoding.byte_order_mark && body.startsWith(mark))
+            body = body.sliced(mark.size());
         loaded.utf8_crlf = crlf_line_breaks(body);
-        loaded.text = QString::fromUtf8(loaded.utf8_crlf);
-        // Invalid sequences (a UTF-8 byte-order mark over other bytes) decode to U+FFFD in the text;
-        // keep the editor's copy equal to what the control holds.
-        if (loaded.text.contains(QChar::ReplacementCharacter)) {
-            loaded.utf8_crlf.clear();
-            append_utf8_crlf(loaded.text, loaded.utf8_crlf);
-        }
+        // Decoded as it stands: a second U+FEFF after the mark belongs to the text (fromUtf8 would drop it).
+        loaded.text = decode_text(loaded.utf8_crlf, TextEncoding{Charset::Utf8, false});
         return loaded;
     }
     loaded.text = crlf_line_breaks(QStringView(decode_text(bytes, loaded.encoding)));

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -56,6 +57,7 @@ Twindow_form::Twindow_form(QWidget *parent)
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab is the window's focus key; Memo1 is its only control, so the focus stays and nothing is inserted.
     Memo1->setTabChangesFocus(true);
+    Memo1->installEventFilter(this);
     // The selection stays visible while another window (the find window) has the focus.
     QPalette palette = Memo1->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
@@ -68,6 +70,16 @@ Twindow_form::Twindow_form(QWidget *parent)
     text_.assign(zarvik::page_template());
     connect(Memo1->document(), &QTextDocument::contentsChange, this, &Twindow_form::contents_changed);
     check_recovery_file();
+}
+
+bool Twindow_form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool Twindow_form::modified() const

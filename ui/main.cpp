@@ -21,6 +21,8 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"zarvik"_s);
+    QApplication::setQuitOnLastWindowClosed(false); // the main window's close handling ends the program
+    QGuiApplication::setDesktopFileName(u"org.zarvik.Zarvik"_s);
     QApplication::setWindowIcon(QIcon(u":/icons/zarvik.svg"_s));
 
     // The platform's dialogs and buttons in Russian ("Да", "Нет", "Открыть"...).

@@ -612,8 +612,9 @@ void Tmain_form::closeEvent(QCloseEvent *event)
     }
     zarvik::remove_recovery();
     event->accept();
-    // The other windows are this one's children: closing the strip ends the program.
-    QCoreApplication::quit();
+    // Closing the strip ends the program, whatever the other windows show. (quit() would first ask every
+    // window to close, and the editor never agrees.)
+    QCoreApplication::exit(0);
 }
 
 void Tmain_form::br_btnClick()

@@ -1,0 +1,59 @@
+// Text encodings of document files: detection on open, decoding, encoding on save, CR LF line breaks.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace zarvik {
+
+// The encodings a document can be read and written in. Windows-1251 is the older pages' code page.
+enum class Charset { Utf8, Windows1251, Latin1, Utf16LittleEndian, Utf16BigEndian };
+
+// How a document's file is encoded, remembered so that a save writes the file back the same way.
+struct TextEncoding
+{
+    Charset charset = Charset::Utf8;
+    bool byte_order_mark = false;
+    bool operator==(const TextEncoding &) const = default;
+};
+
+// Picks the encoding of a file's bytes: a byte-order mark, else a known <meta> charset declaration in the
+// first 4 KiB, else UTF-8 when the bytes are valid UTF-8 (also when empty), else windows-1251.
+// Never picks an encoding that would lose a byte: a mark or declaration the bytes do not fit is ignored.
+TextEncoding detect_encoding(QByteArrayView file_bytes);
+
+// The text of a file's bytes in the given encoding, without the leading byte-order mark when the encoding
+// has one. Bytes chosen by detect_encoding decode without loss; malformed input yields U+FFFD.
+QString decode_text(QByteArrayView file_bytes, TextEncoding encoding);
+
+// Index of the first character of text that the charset cannot represent (for UTF-8 and UTF-16, a lone
+// surrogate), or -1 when every character can be written.
+qsizetype first_unencodable(QStringView text, Charset charset);
+
+// The bytes of text in the encoding, starting with a byte-order mark when the encoding asks for one.
+// The caller checks first_unencodable first: an unencodable character would come out as '?' or U+FFFD.
+QByteArray encode_text(QStringView text, TextEncoding encoding);
+
+// The byte-order mark of a Unicode charset (EF BB BF, FF FE, FE FF); empty for the single-byte ones.
+QByteArrayView byte_order_mark_bytes(Charset charset);
+
+// Turns every lone CR and every lone LF into CR LF, leaving CR LF pairs alone; for ASCII-compatible
+// encodings only. The QByteArray and QString forms return the argument itself, shared, when nothing changes.
+QByteArray crlf_line_breaks(QByteArrayView bytes);
+QByteArray crlf_line_breaks(const QByteArray &bytes);
+QString crlf_line_breaks(QStringView text);
+QString crlf_line_breaks(const QString &text);
+
+// The charset's usual name in web pages ("UTF-8", "windows-1251", "ISO-8859-1", "UTF-16LE", "UTF-16BE");
+// detect_encoding honours the names of the ASCII-compatible ones in a declaration.
+QString charset_name(Charset charset);
+
+// True for the charsets in which ASCII characters, CR and LF are single bytes of their own value.
+constexpr bool is_ascii_compatible(Charset charset)
+{
+    return charset == Charset::Utf8 || charset == Charset::Windows1251 || charset == Charset::Latin1;
+}
+
+} // namespace zarvik

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the fuzz target with clang in its own folder and runs it for N seconds (default 20); non-zero on a crash.
+set -euo pipefail
+seconds=${1:-20}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${ZARVIK_FUZZ_BUILD_DIR:-$root/build-fuzz}
+
+if [ ! -f "$build_dir/build.ninja" ]; then
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DZARVIK_BUILD_UI=OFF -DZARVIK_BUILD_TESTS=OFF -DZARVIK_BUILD_FUZZ=ON >/dev/null
+fi
+cmake --build "$build_dir" --target open_save_roundtrip
+
+# Seeds that reach the marks, the declarations and both single-byte code pages at once.
+corpus="$build_dir/fuzz-corpus"
+artifacts="$build_dir/fuzz-artifacts"
+mkdir -p "$corpus" "$artifacts"
+printf '<html>\n<head>\r<title>x</title>\r\n</head></html>' >"$corpus/seed-plain"
+printf '\xef\xbb\xbf<p>\xd0\x96\xd0\xb6</p>\n' >"$corpus/seed-utf8-mark"
+printf '\xff\xfe<\0p\0>\0\n\0\x16\x04' >"$corpus/seed-utf16le"
+printf '\xfe\xff\0<\0p\0>\0\r\x04\x16' >"$corpus/seed-utf16be"
+printf '<meta charset="windows-1251">\n\xcf\xf0\xe8\xe2\xe5\xf2\r' >"$corpus/seed-1251-declared"
+printf '<p>\xcf\xf0\xe8\xe2\xe5\xf2\0\x98</p>' >"$corpus/seed-1251"
+printf '<META HTTP-EQUIV=Content-Type CONTENT="text/html; charset=iso-8859-1">\xe9\n' >"$corpus/seed-latin1"
+
+"$build_dir/fuzz/open_save_roundtrip" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+  -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus"

@@ -1,0 +1,120 @@
+// The palette button table and the menu key combinations.
+#include "test_environment.h"
+
+#include "core/menu_shortcuts.h"
+#include "core/palette_buttons.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+class TestPaletteButtons : public QObject
+{
+    Q_OBJECT
+private slots:
+    void snippets_data();
+    void snippets();
+    void buttons_fit_their_palettes();
+    void keys_data();
+    void keys();
+};
+
+void TestPaletteButtons::snippets_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("snippet");
+    const std::pair<const char *, const char *> rows[] = {
+        {"Par_btn", "<p></p>"},
+        {"nb_btn", "&nbsp;"},
+        {"br_btn", "<br>"},
+        {"al_left_btn", "<p align=\"left\"></p>"},
+        {"al_center_btn", "<div align=\"center\"></div>"},
+        {"SpeedButton9", "<p align=\"right\"></p>"},
+        {"table_btn", "<table></table>"},
+        {"table_row_btn", "<tr></tr>"},
+        {"table_data_btn", "<td></td>"},
+        {"table_header_btn", "<th></th>"},
+        {"table_caption_btn", "<caption></caption>"},
+        {"h1_btn", "<h1></h1>"},
+        {"h2_btn", "<h2></h2>"},
+        {"h3_btn", "<h3></h3>"},
+        {"fp_btn", "<font size=\"+1\"></font>"},
+        {"fm_btn", "<font size=\"-1\"></font>"},
+        {"b_btn", "<b></b>"},
+        {"sup_btn", "<sup></sup>"},
+        {"sub_btn", "<sub></sub>"},
+        {"i_btn", "<i></i>"},
+    };
+    for (const auto &[name, snippet] : rows)
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(snippet);
+}
+
+void TestPaletteButtons::snippets()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, snippet);
+    const QByteArray latin = name.toLatin1();
+    const zarvik::PaletteButton *button = zarvik::find_palette_button(QLatin1StringView(latin));
+    QVERIFY(button);
+    QCOMPARE(button->action, zarvik::ButtonAction::Snippet);
+    QCOMPARE(QString(button->snippet), snippet);
+}
+
+void TestPaletteButtons::buttons_fit_their_palettes()
+{
+    // Each palette's buttons sit on its 32-pixel grid without overlapping, inside the design client area.
+    const QSize client[] = {{150, 111}, {147, 80}, {131, 112}};
+    QSet<QString> names;
+    int snippet_buttons = 0;
+    for (const zarvik::PaletteButton &button : zarvik::palette_buttons()) {
+        const QSize area = client[int(button.palette)];
+        QVERIFY2(button.left + zarvik::palette_button_size <= area.width() + 2, button.name.data());
+        QVERIFY2(button.top + zarvik::palette_button_size <= area.height() + 2, button.name.data());
+        QVERIFY(!button.hint.isEmpty());
+        // A button shows either a picture or a letter.
+        QVERIFY(button.icon.isEmpty() != button.letter.isEmpty());
+        names.insert(QString(button.name));
+        snippet_buttons += button.action == zarvik::ButtonAction::Snippet;
+    }
+    QCOMPARE(names.size(), 24);
+    QCOMPARE(snippet_buttons, 20);
+    QCOMPARE(zarvik::find_palette_button("body_btn"_L1)->action, zarvik::ButtonAction::BodyWizard);
+    QCOMPARE(zarvik::find_palette_button("table_sizer_btn"_L1)->action, zarvik::ButtonAction::TableWizard);
+    QCOMPARE(zarvik::find_palette_button("b_btn"_L1)->letter, u"Ж");
+    QVERIFY(zarvik::find_palette_button("i_btn"_L1)->italic);
+    QVERIFY(!zarvik::find_palette_button("nothing"_L1));
+}
+
+void TestPaletteButtons::keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("command"); // -1: none
+    using zarvik::MenuCommand;
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << int(MenuCommand::Save);
+    QTest::newRow("Ctrl+Ы (Russian S key)") << 0x042B << ctrl << int(MenuCommand::Save);
+    QTest::newRow("Ctrl+М (Russian V key)") << 0x041C << ctrl << int(MenuCommand::Paste);
+    QTest::newRow("Ctrl+Ф (Russian A key)") << 0x0424 << ctrl << int(MenuCommand::SelectAll);
+    QTest::newRow("Ctrl+Ч (Russian X key)") << 0x0427 << ctrl << int(MenuCommand::Cut);
+    QTest::newRow("Ctrl+С (Russian C key)") << 0x0421 << ctrl << int(MenuCommand::Copy);
+    QTest::newRow("Ctrl+Т (Russian N key)") << 0x0422 << ctrl << int(MenuCommand::New);
+    QTest::newRow("Ctrl+Щ (Russian O key)") << 0x0429 << ctrl << int(MenuCommand::Open);
+    QTest::newRow("Ctrl+З (Russian P key)") << 0x0417 << ctrl << int(MenuCommand::Print);
+    QTest::newRow("Ctrl+Z is the control's own") << int(Qt::Key_Z) << ctrl << -1;
+    QTest::newRow("plain S") << int(Qt::Key_S) << 0 << -1;
+    QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier) << -1;
+    QTest::newRow("Ctrl+Alt+V") << int(Qt::Key_V) << int(Qt::ControlModifier | Qt::AltModifier) << -1;
+}
+
+void TestPaletteButtons::keys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, command);
+    const auto found = zarvik::menu_command_for_key(key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(found ? int(*found) : -1, command);
+}
+
+ZARVIK_CORE_TEST_MAIN(TestPaletteButtons)
+#include "tst_palette_buttons.moc"

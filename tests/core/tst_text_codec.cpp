@@ -1,0 +1,334 @@
+// Tests encoding detection, decoding and encoding without loss, and the CR LF normalisation of file text.
+#include "test_environment.h"
+
+#include "core/text_codec.h"
+
+using namespace Qt::StringLiterals;
+using zarvik::Charset;
+using zarvik::TextEncoding;
+
+namespace {
+
+// "Привет" in windows-1251.
+const QByteArray privet_1251 = "\xCF\xF0\xE8\xE2\xE5\xF2"_ba;
+
+} // namespace
+
+class TestTextCodec : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void detect_encoding_data();
+    void detect_encoding();
+    void decode_then_encode_gives_the_same_bytes_data();
+    void decode_then_encode_gives_the_same_bytes();
+    void every_byte_survives_single_byte_charsets_data();
+    void every_byte_survives_single_byte_charsets();
+    void windows1251_characters_data();
+    void windows1251_characters();
+    void byte_order_marks_data();
+    void byte_order_marks();
+    void first_unencodable_data();
+    void first_unencodable();
+    void crlf_line_breaks_data();
+    void crlf_line_breaks();
+    void crlf_line_breaks_shares_unchanged_input();
+    void charset_names_are_understood_in_declarations_data();
+    void charset_names_are_understood_in_declarations();
+};
+
+void TestTextCodec::detect_encoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Charset>("charset");
+    QTest::addColumn<bool>("byte_order_mark");
+
+    const QByteArray e_acute = "\xE9"_ba; // not valid UTF-8 on its own
+    const QByteArray padding(5000, ' ');
+
+    QTest::newRow("empty") << QByteArray() << Charset::Utf8 << false;
+    QTest::newRow("ascii page") << "<html><body>x</body></html>\r\n"_ba << Charset::Utf8 << false;
+    QTest::newRow("utf-8 without mark") << u"<p>Привет, мир</p>"_s.toUtf8() << Charset::Utf8 << false;
+    QTest::newRow("utf-8 four-byte character") << "a\xF0\x9F\x98\x80"_ba << Charset::Utf8 << false;
+    QTest::newRow("utf-8 with mark") << "\xEF\xBB\xBF"_ba + u"Привет"_s.toUtf8() << Charset::Utf8 << true;
+    QTest::newRow("utf-8 mark alone") << "\xEF\xBB\xBF"_ba << Charset::Utf8 << true;
+    QTest::newRow("utf-8 mark over windows-1251")
+        << "\xEF\xBB\xBF"_ba + privet_1251 << Charset::Windows1251 << false;
+    QTest::newRow("utf-16le mark") << "\xFF\xFE<\0h\0"_ba << Charset::Utf16LittleEndian << true;
+    QTest::newRow("utf-16be mark") << "\xFE\xFF\0<\0h"_ba << Charset::Utf16BigEndian << true;
+    QTest::newRow("utf-16le mark, odd length") << "\xFF\xFE<\0h"_ba << Charset::Windows1251 << false;
+    QTest::newRow("utf-16le mark, lone surrogate")
+        << "\xFF\xFE\x00\xD8<\0"_ba << Charset::Windows1251 << false;
+    QTest::newRow("windows-1251 starting with ya-yu") << "\xFF\xFE\xFF"_ba << Charset::Windows1251 << false;
+    QTest::newRow("windows-1251 without declaration")
+        << "<p>"_ba + privet_1251 + "</p>"_ba << Charset::Windows1251 << false;
+    QTest::newRow("windows-1251 meta charset")
+        << "<meta charset=\"windows-1251\"><p>"_ba + privet_1251 << Charset::Windows1251 << false;
+    QTest::newRow("declaration beats valid utf-8")
+        << "<head><meta charset=windows-1251></head>x"_ba << Charset::Windows1251 << false;
+    QTest::newRow("http-equiv content type")
+        << "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"_ba + privet_1251
+        << Charset::Windows1251 << false;
+    QTest::newRow("http-equiv upper case, unquoted")
+        << "<META HTTP-EQUIV=content-type CONTENT='text/html;Charset = CP1251'>"_ba << Charset::Windows1251
+        << false;
+    QTest::newRow("http-equiv other than content type")
+        << "<meta http-equiv=\"refresh\" content=\"5; charset=iso-8859-1\">"_ba + e_acute
+        << Charset::Windows1251 << false;
+    QTest::newRow("latin-1 in single quotes")
+        << "<meta charset='ISO-8859-1'/>"_ba + e_acute << Charset::Latin1 << false;
+    QTest::newRow("declared utf-8 that is valid")
+        << "<meta charset=\"utf-8\">"_ba + u"Ж"_s.toUtf8() << Charset::Utf8 << false;
+    QTest::newRow("declared utf-8 that is not")
+        << "<meta charset=\"utf-8\">"_ba + privet_1251 << Charset::Windows1251 << false;
+    QTest::newRow("unknown name, valid utf-8")
+        << "<meta charset=\"koi8-r\">"_ba + u"Ж"_s.toUtf8() << Charset::Utf8 << false;
+    QTest::newRow("unknown name, then a known one")
+        << "<meta charset=\"koi8-r\"><meta charset=\"iso-8859-1\">"_ba + e_acute << Charset::Latin1 << false;
+    QTest::newRow("declaration past the first 4 KiB")
+        << padding + "<meta charset=\"iso-8859-1\">"_ba + e_acute << Charset::Windows1251 << false;
+    QTest::newRow("declaration in a comment")
+        << "<!-- <meta charset=\"iso-8859-1\"> -->"_ba + e_acute << Charset::Windows1251 << false;
+    QTest::newRow("declaration inside another attribute")
+        << "<a title='<meta charset=iso-8859-1>'>x</a>"_ba + e_acute << Charset::Windows1251 << false;
+    QTest::newRow("charset attribute of another tag")
+        << "<script charset=\"iso-8859-1\"></script>"_ba + e_acute << Charset::Windows1251 << false;
+    QTest::newRow("metadata is not meta")
+        << "<metadata charset=\"iso-8859-1\">"_ba + e_acute << Charset::Windows1251 << false;
+    QTest::newRow("unterminated meta")
+        << "<meta charset=\"iso-8859-1"_ba + e_acute << Charset::Windows1251 << false;
+    QTest::newRow("nul bytes, valid utf-8") << "a\0b\0"_ba << Charset::Utf8 << false;
+    QTest::newRow("nul bytes and invalid utf-8") << "a\0b\xC3\0\xFF\x98"_ba << Charset::Windows1251 << false;
+    QTest::newRow("overlong slash") << "\xC0\xAF"_ba << Charset::Windows1251 << false;
+    QTest::newRow("encoded surrogate") << "\xED\xA0\x80"_ba << Charset::Windows1251 << false;
+    QTest::newRow("above U+10FFFF") << "\xF4\x90\x80\x80"_ba << Charset::Windows1251 << false;
+    QTest::newRow("invalid after long ascii")
+        << "0123456789abcdef\xC0\xAF"_ba << Charset::Windows1251 << false;
+    QTest::newRow("sequence across eight-byte steps")
+        << "0123456\xD0\x96"_ba + QByteArray(20, 'x') << Charset::Utf8 << false;
+    QTest::newRow("cut-off sequence at the end") << "ab\xE2\x82"_ba << Charset::Windows1251 << false;
+}
+
+void TestTextCodec::detect_encoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Charset, charset);
+    QFETCH(bool, byte_order_mark);
+
+    QCOMPARE(zarvik::detect_encoding(bytes), (TextEncoding{charset, byte_order_mark}));
+}
+
+void TestTextCodec::decode_then_encode_gives_the_same_bytes_data()
+{
+    detect_encoding_data();
+    QTest::newRow("two utf-8 marks") << "\xEF\xBB\xBF\xEF\xBB\xBFx"_ba << Charset::Utf8 << true;
+    QTest::newRow("utf-16be mark, surrogate pair")
+        << "\xFE\xFF\xD8\x3D\xDE\x00"_ba << Charset::Utf16BigEndian << true;
+    QTest::newRow("utf-8 noncharacters")
+        << "\xEF\xBF\xBF\xEF\xBF\xBE\xF4\x8F\xBF\xBF"_ba << Charset::Utf8 << false;
+}
+
+// Whatever the detector picks, the text it yields writes back to the very bytes the file held.
+void TestTextCodec::decode_then_encode_gives_the_same_bytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Charset, charset);
+
+    const TextEncoding encoding = zarvik::detect_encoding(bytes);
+    QCOMPARE(encoding.charset, charset);
+    const QString text = zarvik::decode_text(bytes, encoding);
+    QCOMPARE(zarvik::first_unencodable(text, encoding.charset), -1);
+    QCOMPARE(zarvik::encode_text(text, encoding), bytes);
+}
+
+void TestTextCodec::every_byte_survives_single_byte_charsets_data()
+{
+    QTest::addColumn<Charset>("charset");
+    QTest::newRow("windows-1251") << Charset::Windows1251;
+    QTest::newRow("latin-1") << Charset::Latin1;
+}
+
+void TestTextCodec::every_byte_survives_single_byte_charsets()
+{
+    QFETCH(Charset, charset);
+
+    QByteArray all_bytes;
+    for (int byte = 0; byte < 256; ++byte)
+        all_bytes.append(static_cast<char>(byte));
+    const QString text = zarvik::decode_text(all_bytes, {charset, false});
+    QCOMPARE(text.size(), 256);
+    QCOMPARE(QSet<QChar>(text.begin(), text.end()).size(), 256); // no two bytes share a character
+    QCOMPARE(zarvik::first_unencodable(text, charset), -1);
+    QCOMPARE(zarvik::encode_text(text, {charset, false}), all_bytes);
+}
+
+void TestTextCodec::windows1251_characters_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("lower case") << privet_1251 << u"Привет"_s;
+    QTest::newRow("capitals A and Ya") << "\xC0\xDF"_ba << u"АЯ"_s;
+    QTest::newRow("Yo and yo") << "\xA8\xB8"_ba << u"Ёё"_s;
+    QTest::newRow("Ukrainian and Belarusian")
+        << "\xAA\xBA\xAF\xBF\xB2\xB3\xA5\xB4\xA1\xA2"_ba << u"ЄєЇїІіҐґЎў"_s;
+    QTest::newRow("punctuation") << "\x85\x96\x97\xAB\xBB\x84\x93\x94"_ba << u"…–—«»„“”"_s;
+    QTest::newRow("signs") << "\x88\xB9\x99\xA0"_ba << u"€№™\u00A0"_s;
+    QTest::newRow("unassigned 0x98") << "\x98"_ba << u"\u0098"_s;
+}
+
+void TestTextCodec::windows1251_characters()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+
+    QCOMPARE(zarvik::decode_text(bytes, {Charset::Windows1251, false}), text);
+    QCOMPARE(zarvik::encode_text(text, {Charset::Windows1251, false}), bytes);
+}
+
+void TestTextCodec::byte_order_marks_data()
+{
+    QTest::addColumn<Charset>("charset");
+    QTest::addColumn<bool>("byte_order_mark");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("utf-8 with mark") << Charset::Utf8 << true
+                                     << "\xEF\xBB\xBF"
+                                        "a\xD0\x96"_ba;
+    QTest::newRow("utf-8 without") << Charset::Utf8 << false << "a\xD0\x96"_ba;
+    QTest::newRow("utf-16le with mark")
+        << Charset::Utf16LittleEndian << true << "\xFF\xFE\x61\x00\x16\x04"_ba;
+    QTest::newRow("utf-16be with mark") << Charset::Utf16BigEndian << true << "\xFE\xFF\x00\x61\x04\x16"_ba;
+    QTest::newRow("utf-16le without") << Charset::Utf16LittleEndian << false << "\x61\x00\x16\x04"_ba;
+    QTest::newRow("windows-1251 never has one") << Charset::Windows1251 << true << "a\xC6"_ba;
+}
+
+// The mark is written on request and skipped on reading, never turned into text.
+void TestTextCodec::byte_order_marks()
+{
+    QFETCH(Charset, charset);
+    QFETCH(bool, byte_order_mark);
+    QFETCH(QByteArray, bytes);
+
+    const QString text = u"aЖ"_s;
+    QCOMPARE(zarvik::encode_text(text, {charset, byte_order_mark}), bytes);
+    QCOMPARE(zarvik::decode_text(bytes, {charset, byte_order_mark}), text);
+}
+
+void TestTextCodec::first_unencodable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Charset>("charset");
+    QTest::addColumn<int>("index");
+
+    const QString lone_high = QString(QChar(0xD83D));
+    const QString lone_low = QString(QChar(0xDE00));
+    const QString pair = QString(QChar(0xD83D)) + QChar(0xDE00);
+
+    QTest::newRow("empty") << QString() << Charset::Windows1251 << -1;
+    QTest::newRow("cyrillic and euro in windows-1251")
+        << u"Цена: 5 €, «скидка»"_s << Charset::Windows1251 << -1;
+    QTest::newRow("accent in windows-1251") << u"Café"_s << Charset::Windows1251 << 3;
+    QTest::newRow("chinese in windows-1251") << u"ab日"_s << Charset::Windows1251 << 2;
+    QTest::newRow("emoji in windows-1251") << u"x"_s + pair << Charset::Windows1251 << 1;
+    QTest::newRow("accent in latin-1") << u"Café"_s << Charset::Latin1 << -1;
+    QTest::newRow("cyrillic in latin-1") << u"abЖ"_s << Charset::Latin1 << 2;
+    QTest::newRow("euro in latin-1") << u"€"_s << Charset::Latin1 << 0;
+    QTest::newRow("anything in utf-8") << u"日本 Ж €"_s + pair << Charset::Utf8 << -1;
+    QTest::newRow("lone high surrogate at the end, utf-8") << u"ab"_s + lone_high << Charset::Utf8 << 2;
+    QTest::newRow("lone low surrogate, utf-8") << u"a"_s + lone_low + u"b"_s << Charset::Utf8 << 1;
+    QTest::newRow("reversed pair, utf-16") << lone_low + lone_high << Charset::Utf16LittleEndian << 0;
+    QTest::newRow("pair then lone, utf-16") << pair + lone_high + u"x"_s << Charset::Utf16BigEndian << 2;
+}
+
+void TestTextCodec::first_unencodable()
+{
+    QFETCH(QString, text);
+    QFETCH(Charset, charset);
+    QFETCH(int, index);
+
+    QCOMPARE(zarvik::first_unencodable(text, charset), index);
+    if (index < 0) {
+        const TextEncoding encoding{charset, false};
+        QCOMPARE(zarvik::decode_text(zarvik::encode_text(text, encoding), encoding), text);
+    } else {
+        // Writing anyway must not pass the character through as something that reads back the same.
+        const TextEncoding encoding{charset, false};
+        QVERIFY(zarvik::decode_text(zarvik::encode_text(text, encoding), encoding) != text);
+    }
+}
+
+void TestTextCodec::crlf_line_breaks_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("no breaks") << "abc"_ba
+                               << "abc"_ba;
+    QTest::newRow("already CR LF") << "a\r\nb\r\n"_ba
+                                   << "a\r\nb\r\n"_ba;
+    QTest::newRow("LF only") << "a\nb\n"_ba
+                             << "a\r\nb\r\n"_ba;
+    QTest::newRow("CR only") << "a\rb\r"_ba
+                             << "a\r\nb\r\n"_ba;
+    QTest::newRow("mixed") << "1\r2\n3\r\n4"_ba
+                           << "1\r\n2\r\n3\r\n4"_ba;
+    QTest::newRow("LF CR is two breaks") << "\n\r"_ba
+                                         << "\r\n\r\n"_ba;
+    QTest::newRow("CR CR LF") << "\r\r\n"_ba
+                              << "\r\n\r\n"_ba;
+    QTest::newRow("CR LF LF") << "\r\n\n"_ba
+                              << "\r\n\r\n"_ba;
+    QTest::newRow("blank lines") << "\n\n\n"_ba
+                                 << "\r\n\r\n\r\n"_ba;
+    QTest::newRow("lone CR at the end") << "a\r"_ba
+                                        << "a\r\n"_ba;
+    QTest::newRow("non-ASCII bytes kept") << "\xD0\x96\n\xC6\r"_ba
+                                          << "\xD0\x96\r\n\xC6\r\n"_ba;
+}
+
+void TestTextCodec::crlf_line_breaks()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+
+    QCOMPARE(zarvik::crlf_line_breaks(input), expected);
+    QCOMPARE(zarvik::crlf_line_breaks(QByteArrayView(input)), expected);
+    const QString text = QString::fromLatin1(input);
+    QCOMPARE(zarvik::crlf_line_breaks(text), QString::fromLatin1(expected));
+    QCOMPARE(zarvik::crlf_line_breaks(QStringView(text)), QString::fromLatin1(expected));
+}
+
+// A large document that already has CR LF breaks must not be copied again.
+void TestTextCodec::crlf_line_breaks_shares_unchanged_input()
+{
+    const QByteArray bytes = "a\r\nb"_ba.repeated(1000);
+    QVERIFY(zarvik::crlf_line_breaks(bytes).isSharedWith(bytes));
+    const QString text = QString::fromLatin1(bytes);
+    QVERIFY(zarvik::crlf_line_breaks(text).isSharedWith(text));
+}
+
+void TestTextCodec::charset_names_are_understood_in_declarations_data()
+{
+    QTest::addColumn<Charset>("charset");
+    QTest::addColumn<QByteArray>("body"); // one that valid UTF-8 alone would not explain
+    QTest::newRow("utf-8") << Charset::Utf8 << u"Ж"_s.toUtf8();
+    QTest::newRow("windows-1251") << Charset::Windows1251 << "x"_ba;
+    QTest::newRow("latin-1") << Charset::Latin1 << "\xE9"_ba;
+}
+
+// The preview names the page's encoding with charset_name: it must be a name that reads back the same.
+void TestTextCodec::charset_names_are_understood_in_declarations()
+{
+    QFETCH(Charset, charset);
+    QFETCH(QByteArray, body);
+
+    const QByteArray page =
+        "<meta charset=\""_ba + zarvik::charset_name(charset).toLatin1() + "\">"_ba + body;
+    QCOMPARE(zarvik::detect_encoding(page), (TextEncoding{charset, false}));
+}
+
+ZARVIK_CORE_TEST_MAIN(TestTextCodec)
+#include "tst_text_codec.moc"

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Checks the desktop integration files and that an install into a fresh prefix holds every file.
+# Usage: packaging_check.sh BUILD_DIR   (a configured, built build folder)
+set -uo pipefail
+
+if [ $# -ne 1 ] || [ ! -f "$1/CMakeCache.txt" ]; then
+  echo "usage: $0 BUILD_DIR (a configured build folder)" >&2
+  exit 2
+fi
+build_dir=$1
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+app_id=org.zarvik.Zarvik
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+# Runs a command, printing its output only when it fails.
+check() {
+  local description=$1
+  shift
+  local output
+  if ! output=$("$@" 2>&1); then
+    printf '%s\n' "$output" >&2
+    fail "$description"
+  fi
+}
+
+for tool in desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
+done
+
+check "desktop entry does not validate" desktop-file-validate "$source_dir/packaging/$app_id.desktop"
+check "AppStream metadata has errors" appstreamcli validate --no-net "$source_dir/packaging/$app_id.metainfo.xml"
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/zarvik-install-XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+if ! cmake --install "$build_dir" --prefix "$prefix" >"$prefix.log" 2>&1; then
+  cat "$prefix.log" >&2
+  rm -f "$prefix.log"
+  fail "cmake --install failed"
+  exit 1
+fi
+rm -f "$prefix.log"
+
+expected=(
+  "share/zarvik/help/hs.html"
+  "share/applications/$app_id.desktop"
+  "share/icons/hicolor/scalable/apps/$app_id.svg"
+  "share/metainfo/$app_id.metainfo.xml"
+)
+# The program itself is only built with the windows.
+if grep -q '^ZARVIK_BUILD_UI:BOOL=ON$' "$build_dir/CMakeCache.txt"; then
+  expected+=("bin/zarvik")
+fi
+for file in "${expected[@]}"; do
+  [ -s "$prefix/$file" ] || fail "not installed: $file"
+done
+if [ -e "$prefix/bin/zarvik" ] && [ ! -x "$prefix/bin/zarvik" ]; then
+  fail "bin/zarvik is not executable"
+fi
+
+man_page=$(find "$prefix/share/man/man1" -name 'zarvik.1*' 2>/dev/null | head -n 1)
+if [ -z "$man_page" ]; then
+  fail "not installed: share/man/man1/zarvik.1.gz"
+elif [[ $man_page == *.gz ]]; then
+  check "manual page is not a valid gzip file" gzip -t "$man_page"
+fi
+
+# The installed copies are what desktops read: they must be the checked files, unchanged.
+cmp -s "$source_dir/help/hs.html" "$prefix/share/zarvik/help/hs.html" || fail "installed help page differs"
+cmp -s "$source_dir/resources/icons/zarvik.svg" "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" ||
+  fail "installed icon differs from resources/icons/zarvik.svg"
+check "installed desktop entry does not validate" desktop-file-validate "$prefix/share/applications/$app_id.desktop"
+check "installed tree does not validate" appstreamcli validate-tree --no-net "$prefix"
+
+if ((failures)); then
+  echo "$failures packaging check(s) failed" >&2
+  exit 1
+fi
+echo "packaging checks passed: ${expected[*]} ${man_page#"$prefix/"}"

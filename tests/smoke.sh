@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb, checks that its windows appear, closes the main window and expects a
+# clean exit.
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work/home XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  set -euo pipefail
+  "$0" & pid=$!
+  for _ in $(seq 100); do
+    if xdotool search --onlyvisible --name "^Zarvik$" >/dev/null 2>&1; then break; fi
+    sleep 0.1
+  done
+  for title in Zarvik Общие Таблицы Шрифты "\[Безымянный\]"; do
+    if ! xdotool search --onlyvisible --name "^$title$" >/dev/null; then
+      echo "window not shown: $title"; kill $pid; exit 1
+    fi
+  done
+  # Exit through the menu as a user would: "Файл", then the last item "Выход"; the template is unmodified.
+  xdotool mousemove 24 8 click 1
+  sleep 0.5
+  xdotool key Up Return
+  for _ in $(seq 100); do
+    if ! kill -0 $pid 2>/dev/null; then wait $pid; echo "exited with $?"; exit $?; fi
+    sleep 0.1
+  done
+  echo "still running after close"; kill $pid; exit 1
+' "$program"

@@ -1,0 +1,250 @@
+// The editor window: template, bookkeeping, Undo, autosave, and snippet insertion through gen.
+#include "test_environment.h"
+#include "ui_test_support.h"
+
+#include "core/page_template.h"
+#include "core/recovery.h"
+#include "ui/browser_window.h"
+#include "ui/edit_window.h"
+#include "ui/forms.h"
+#include "ui/main_panel.h"
+
+#include <QClipboard>
+#include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+class TestEditor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void starts_on_the_template();
+    void autosave_on_the_25th_change();
+    void undo_toggles_between_two_states();
+    void undo_before_any_change_empties_the_editor();
+    void snippet_replaces_selection_as_one_change();
+    void snippet_leaves_clipboard_alone_data();
+    void snippet_leaves_clipboard_alone();
+    void snippet_with_browser_view_shown();
+    void tab_inserts_nothing_and_long_lines_stay_whole();
+    void document_copy_follows_every_kind_of_edit();
+
+private:
+    static QPlainTextEdit *memo() { return window_form->Memo1; }
+    static void insert(const QString &snippet)
+    {
+        main_form->edit_tmp1->setText(snippet);
+        main_form->gen();
+    }
+};
+
+void TestEditor::init()
+{
+    zarvik::remove_recovery();
+    create_forms();
+    main_form->show();
+}
+
+void TestEditor::cleanup()
+{
+    window_form->set_modified(false);
+    destroy_forms();
+    zarvik::remove_recovery();
+}
+
+void TestEditor::starts_on_the_template()
+{
+    QCOMPARE(memo()->toPlainText(), zarvik::page_template());
+    QCOMPARE(memo()->document()->blockCount(), 12); // eleven lines and the empty one after the last break
+    QVERIFY(!window_form->modified());
+    QCOMPARE(window_form->change_count(), 0);
+    QCOMPARE(window_form->current_text(), zarvik::page_template());
+    QCOMPARE(window_form->previous_text(), QString());
+    QCOMPARE(window_form->windowTitle(), u"[Безымянный]"_s);
+    QCOMPARE(memo()->lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+void TestEditor::autosave_on_the_25th_change()
+{
+    memo()->setFocus();
+    memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo(), u"abcdefghijklmnopqrstuvwx"_s); // 24 keystrokes
+    QCOMPARE(window_form->change_count(), 24);
+    QVERIFY(!zarvik::recovery_exists());
+    QTest::keyClick(memo(), Qt::Key_Y);
+    QCOMPARE(window_form->change_count(), 0);
+    QVERIFY(zarvik::recovery_exists());
+    QFile file(zarvik::recovery_path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray expected = zarvik::page_template().toUtf8().replace("\n", "\r\n");
+    expected += "abcdefghijklmnopqrstuvwxy";
+    QCOMPARE(file.readAll(), expected);
+}
+
+void TestEditor::undo_toggles_between_two_states()
+{
+    memo()->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo(), Qt::Key_Z, Qt::NoModifier, 0);
+    const QString typed = memo()->toPlainText();
+    QCOMPARE(typed, zarvik::page_template() + u'z');
+    main_form->E_undo->trigger();
+    QCOMPARE(memo()->toPlainText(), zarvik::page_template());
+    QVERIFY(window_form->modified());
+    QCOMPARE(memo()->textCursor().position(), 0);
+    QVERIFY(!memo()->textCursor().hasSelection());
+    main_form->E_undo->trigger();
+    QCOMPARE(memo()->toPlainText(), typed);
+    main_form->tb_undo->click(); // the tool bar runs the same command
+    QCOMPARE(memo()->toPlainText(), zarvik::page_template());
+}
+
+void TestEditor::undo_before_any_change_empties_the_editor()
+{
+    main_form->E_undo->trigger();
+    QCOMPARE(memo()->toPlainText(), QString());
+    QVERIFY(window_form->modified());
+    main_form->E_undo->trigger();
+    QCOMPARE(memo()->toPlainText(), zarvik::page_template());
+}
+
+void TestEditor::snippet_replaces_selection_as_one_change()
+{
+    memo()->setPlainText(u"<body>abc</body>"_s);
+    const int before = window_form->change_count();
+    QTextCursor cursor = memo()->textCursor();
+    cursor.setPosition(6);
+    cursor.setPosition(9, QTextCursor::KeepAnchor);
+    memo()->setTextCursor(cursor);
+    insert(u"<b></b>"_s);
+    QCOMPARE(memo()->toPlainText(), u"<body><b></b></body>"_s);
+    QCOMPARE(memo()->textCursor().position(), 13); // after "</b>", never between the tags
+    QCOMPARE(window_form->change_count(), before + 1);
+    QVERIFY(window_form->modified());
+    QVERIFY(main_form->edit_tmp1->text().isEmpty());
+    // One insertion is one Undo step.
+    main_form->E_undo->trigger();
+    QCOMPARE(memo()->toPlainText(), u"<body>abc</body>"_s);
+
+    // A multi-line snippet arrives with all its line breaks.
+    memo()->moveCursor(QTextCursor::End);
+    insert(u"<table>\r\n <tr>\r\n </tr>\r\n</table>"_s);
+    QVERIFY(memo()->toPlainText().endsWith(u"</body><table>\n <tr>\n </tr>\n</table>"_s));
+    const QByteArray bytes = window_form->document_text().to_utf8_crlf();
+    QVERIFY(bytes.endsWith("</body><table>\r\n <tr>\r\n </tr>\r\n</table>"));
+}
+
+void TestEditor::snippet_leaves_clipboard_alone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text") << u"text"_s;
+    QTest::newRow("multi-line text") << u"lines"_s;
+    QTest::newRow("picture") << u"image"_s;
+    QTest::newRow("empty") << u"empty"_s;
+}
+
+void TestEditor::snippet_leaves_clipboard_alone()
+{
+    QFETCH(QString, kind);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    if (kind == u"text")
+        clipboard->setText(u"keep"_s);
+    else if (kind == u"lines")
+        clipboard->setText(u"first\nsecond\nthird"_s);
+    else if (kind == u"image")
+        clipboard->setImage(picture);
+    else
+        clipboard->clear();
+    auto formats_now = [clipboard] {
+        const QMimeData *data = clipboard->mimeData();
+        return data ? data->formats() : QStringList();
+    };
+    const QStringList formats = formats_now();
+    const QString text = clipboard->text();
+
+    memo()->moveCursor(QTextCursor::End);
+    insert(u"<p></p>"_s);
+    QVERIFY(memo()->toPlainText().endsWith(u"<p></p>"_s));
+    QCOMPARE(formats_now(), formats);
+    QCOMPARE(clipboard->text(), text);
+    if (kind == u"image")
+        QCOMPARE(clipboard->image().pixelColor(1, 1), QColor(Qt::red));
+}
+
+void TestEditor::snippet_with_browser_view_shown()
+{
+    window_form->hide();
+    browser_form->show();
+    auto box = zarvik_test::answer_message_box(QMessageBox::Ok);
+    memo()->moveCursor(QTextCursor::End);
+    insert(u"<br>"_s);
+    QTest::qWait(100);
+    QVERIFY(!*box); // no error box: the insertion succeeded
+    QVERIFY(memo()->toPlainText().endsWith(u"<br>"_s));
+    QVERIFY(main_form->edit_tmp1->text().isEmpty());
+}
+
+void TestEditor::tab_inserts_nothing_and_long_lines_stay_whole()
+{
+    memo()->setFocus();
+    memo()->moveCursor(QTextCursor::End);
+    const QString before = memo()->toPlainText();
+    QTest::keyClick(memo(), Qt::Key_Tab);
+    QTest::keyClick(memo(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(memo()->toPlainText(), before);
+
+    memo()->setPlainText(QString(300, u'x'));
+    QCOMPARE(memo()->document()->blockCount(), 1);
+    QCOMPARE(memo()->document()->firstBlock().layout()->lineCount(), 1);
+}
+
+void TestEditor::document_copy_follows_every_kind_of_edit()
+{
+    // Keystrokes, Enter, deletions, the control's own undo and paste: the program's copy stays equal.
+    QRandomGenerator random(7);
+    memo()->setFocus();
+    QGuiApplication::clipboard()->setText(u"вставка\nс переносом"_s);
+    for (int step = 0; step < 300; ++step) {
+        QTextCursor cursor = memo()->textCursor();
+        cursor.setPosition(random.bounded(memo()->document()->characterCount()));
+        if (random.bounded(5) == 0)
+            cursor.setPosition(random.bounded(memo()->document()->characterCount()), QTextCursor::KeepAnchor);
+        memo()->setTextCursor(cursor);
+        switch (random.bounded(8)) {
+        case 0:
+            QTest::keyClick(memo(), Qt::Key_Return);
+            break;
+        case 1:
+            QTest::keyClick(memo(), Qt::Key_Backspace);
+            break;
+        case 2:
+            QTest::keyClick(memo(), Qt::Key_Delete);
+            break;
+        case 3:
+            QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier); // the control's own undo
+            break;
+        case 4:
+            main_form->E_paste->trigger();
+            break;
+        case 5:
+            main_form->E_undo->trigger();
+            break;
+        default:
+            QTest::keyClick(memo(), Qt::Key_A);
+            QTest::sendKeyEvent(QTest::Click, memo(), Qt::Key(0x0416), u"Ж"_s, Qt::NoModifier);
+        }
+        QCOMPARE(window_form->document_text().text(), memo()->toPlainText());
+    }
+}
+
+ZARVIK_TEST_MAIN(TestEditor)
+#include "tst_editor.moc"
