@@ -286,6 +286,14 @@ void Tmain_form::arrange_windows()
         place_outer(browser_form, arrangement.editor);
 }
 
+void Tmain_form::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Frames are known once windows are on the screen: place everything again by outer rectangles.
+    if (!event->spontaneous())
+        arrange_windows();
+}
+
 void Tmain_form::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);

@@ -1,0 +1,253 @@
+// The main window: menus, tool bar routing, palette toggles, shortcuts from every window, placement.
+#include "test_environment.h"
+#include "ui_test_support.h"
+
+#include "core/recovery.h"
+#include "ui/common_panel.h"
+#include "ui/edit_window.h"
+#include "ui/find_form.h"
+#include "ui/fonts_panel.h"
+#include "ui/forms.h"
+#include "ui/main_panel.h"
+#include "ui/tables_panel.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void menus_as_designed();
+    void tool_bar_buttons_click_their_menu_items_data();
+    void tool_bar_buttons_click_their_menu_items();
+    void tool_bar_hints();
+    void palette_toggle_check_item_and_close_box_agree();
+    void snippet_button_inserts_at_caret();
+    void edit_keys_act_on_the_editor_from_any_field_data();
+    void edit_keys_act_on_the_editor_from_any_field();
+    void file_keys_work_from_every_window();
+    void windows_are_arranged();
+    void wizard_buttons_show_their_windows();
+
+private:
+    static QToolButton *tool(const char *name) { return main_form->findChild<QToolButton *>(QLatin1StringView(name)); }
+};
+
+void TestMainWindow::init()
+{
+    zarvik::remove_recovery();
+    create_forms();
+    main_form->show();
+}
+
+void TestMainWindow::cleanup()
+{
+    window_form->set_modified(false);
+    destroy_forms();
+}
+
+void TestMainWindow::menus_as_designed()
+{
+    const QList<QAction *> top = main_form->menuBar()->actions();
+    QStringList captions;
+    for (QAction *action : top)
+        captions << action->text();
+    QCOMPARE(captions, (QStringList{u"Файл"_s, u"Правка"_s, u"Инструменты"_s, u"Помощь"_s}));
+
+    auto items = [](QMenu *menu) {
+        QStringList list;
+        for (QAction *action : menu->actions())
+            list << (action->isSeparator() ? u"-"_s : action->text());
+        return list;
+    };
+    QCOMPARE(items(main_form->mmF),
+             (QStringList{u"Новый...\tCtrl+N"_s, u"Открыть\tCtrl+O"_s, u"-"_s, u"Сохранить\tCtrl+S"_s,
+                          u"Сохранить как..."_s, u"-"_s, u"Печать...\tCtrl+P"_s, u"Принтер"_s, u"-"_s, u"Выход"_s}));
+    QCOMPARE(items(main_form->mmE),
+             (QStringList{u"Отмена"_s, u"-"_s, u"Найти"_s, u"-"_s, u"Вырезать\tCtrl+X"_s, u"Копировать\tCtrl+C"_s,
+                          u"Вставить\tCtrl+V"_s, u"Выделить все\tCtrl+A"_s}));
+    QCOMPARE(items(main_form->mmT), (QStringList{u"Шрифт"_s, u"Общие"_s, u"Таблицы"_s, u"Шрифты"_s}));
+    for (QAction *item : {main_form->T_common, main_form->T_tables, main_form->T_fonts}) {
+        QVERIFY(item->isCheckable());
+        QVERIFY(item->isChecked());
+    }
+    QVERIFY(!main_form->mmH->menu()); // a top-level command without sub-items
+    QCOMPARE(main_form->windowTitle(), u"Zarvik"_s);
+    QCOMPARE(main_form->strip_height(), 132);
+}
+
+void TestMainWindow::tool_bar_buttons_click_their_menu_items_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("item");
+    const std::pair<const char *, const char *> rows[] = {
+        {"tb_new", "F_new"},   {"tb_open", "F_open"}, {"tb_save", "F_save"},   {"tb_find", "E_find"},
+        {"tb_undo", "E_undo"}, {"tb_cut", "E_cut"},   {"tb_copy", "E_copy"},   {"tb_paste", "E_paste"},
+        {"tb_print", "F_print"}};
+    for (const auto &[button, item] : rows)
+        QTest::newRow(button) << QString::fromLatin1(button) << QString::fromLatin1(item);
+}
+
+void TestMainWindow::tool_bar_buttons_click_their_menu_items()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, item);
+    auto *action = main_form->findChild<QAction *>(item);
+    QVERIFY(action);
+    // Observe the command without running it (dialogs would open): disconnect its handler for the test.
+    QObject::disconnect(action, &QAction::triggered, main_form, nullptr);
+    QSignalSpy triggered(action, &QAction::triggered);
+    main_form->findChild<QToolButton *>(button)->click();
+    QCOMPARE(triggered.count(), 1);
+}
+
+void TestMainWindow::tool_bar_hints()
+{
+    QCOMPARE(tool("tb_new")->toolTip(), u"Новый"_s);
+    QCOMPARE(tool("tb_print")->toolTip(), u"Распечатать текст редактора"_s);
+    QVERIFY(tool("tb_undo")->toolTip().isEmpty());
+    QVERIFY(!tool("tb_undo")->accessibleName().isEmpty());
+    QCOMPARE(main_form->tb_label1->text(), u"Панели инструментов:  "_s);
+    for (QToolButton *button : main_form->tb1->findChildren<QToolButton *>()) {
+        if (button->text().isEmpty() || !button->icon().isNull())
+            QVERIFY2(!button->icon().isNull() && !button->icon().pixmap(16).isNull(), qPrintable(button->objectName()));
+    }
+}
+
+void TestMainWindow::palette_toggle_check_item_and_close_box_agree()
+{
+    auto agree = [](QWidget *palette, QToolButton *toggle, QAction *item, bool shown) {
+        return palette->isVisible() == shown && toggle->isChecked() == shown && item->isChecked() == shown;
+    };
+    // The toggle twice: hidden, then shown again with the check mark following.
+    main_form->tb_fonts->click();
+    QVERIFY(agree(fonts_form, main_form->tb_fonts, main_form->T_fonts, false));
+    const QPoint kept = fonts_form->pos();
+    main_form->tb_fonts->click();
+    QVERIFY(agree(fonts_form, main_form->tb_fonts, main_form->T_fonts, true));
+    QCOMPARE(fonts_form->pos(), kept);
+
+    // The close box, then the menu item brings it back.
+    tables_form->close();
+    QVERIFY(agree(tables_form, main_form->tb_tables, main_form->T_tables, false));
+    main_form->T_tables->trigger();
+    QVERIFY(agree(tables_form, main_form->tb_tables, main_form->T_tables, true));
+
+    // The menu item decides on the toggle's state, even when the mark was made to disagree.
+    main_form->T_common->setChecked(false);
+    main_form->T_common->trigger(); // flips the mark to checked, but the toggle is down: hide
+    QVERIFY(agree(common_form, main_form->tb_common, main_form->T_common, false));
+    main_form->T_common->trigger();
+    QVERIFY(agree(common_form, main_form->tb_common, main_form->T_common, true));
+}
+
+void TestMainWindow::snippet_button_inserts_at_caret()
+{
+    QPlainTextEdit *memo = window_form->Memo1;
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(memo->toPlainText().indexOf(u"<body>"_s) + 6);
+    memo->setTextCursor(cursor);
+    common_form->button("Par_btn"_L1)->click();
+    QVERIFY(memo->toPlainText().contains(u"<body><p></p>\n"_s));
+    QCOMPARE(memo->textCursor().position(), memo->toPlainText().indexOf(u"<body><p></p>"_s) + 13);
+    common_form->button("al_left_btn"_L1)->click();
+    QVERIFY(memo->toPlainText().contains(u"<p></p><p align=\"left\"></p>"_s));
+    QCOMPARE(fonts_form->button("b_btn"_L1)->text(), u"Ж"_s);
+    QVERIFY(fonts_form->button("i_btn"_L1)->font().italic());
+}
+
+void TestMainWindow::edit_keys_act_on_the_editor_from_any_field_data()
+{
+    QTest::addColumn<int>("paste_key");
+    QTest::addColumn<int>("select_all_key");
+    QTest::newRow("Latin layout") << int(Qt::Key_V) << int(Qt::Key_A);
+    QTest::newRow("Russian layout") << 0x041C << 0x0424; // М and Ф on the V and A keys
+}
+
+void TestMainWindow::edit_keys_act_on_the_editor_from_any_field()
+{
+    QFETCH(int, paste_key);
+    QFETCH(int, select_all_key);
+    // A field in another of the program's windows (the find window's stands in for any of them).
+    auto *field = new QLineEdit(find1);
+    main_form->E_find->trigger();
+    field->setFocus();
+    QGuiApplication::clipboard()->setText(u"<hr>"_s);
+    QPlainTextEdit *memo = window_form->Memo1;
+    memo->moveCursor(QTextCursor::End);
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key(paste_key), QString(), Qt::ControlModifier);
+    QVERIFY(memo->toPlainText().endsWith(u"</html>\n<hr>"_s));
+    QVERIFY(field->text().isEmpty()); // the field never saw the key
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key(select_all_key), QString(), Qt::ControlModifier);
+    QCOMPARE(memo->textCursor().selectedText().size(), memo->toPlainText().size());
+    // Copy from a field copies the editor's selection.
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_C, QString(), Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), memo->toPlainText());
+    // Other keys still type into the field.
+    QTest::keyClicks(field, u"abc"_s);
+    QCOMPARE(field->text(), u"abc"_s);
+}
+
+void TestMainWindow::file_keys_work_from_every_window()
+{
+    // Ctrl+N from a palette, with the Russian layout's letter: New empties the editor without a question.
+    window_form->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClick(window_form->Memo1, Qt::Key_X);
+    QTest::sendKeyEvent(QTest::Click, fonts_form, Qt::Key(0x0422), QString(), Qt::ControlModifier);
+    QCOMPARE(window_form->Memo1->toPlainText(), QString());
+    QVERIFY(!window_form->modified());
+    QCOMPARE(window_form->windowTitle(), u"[Безымянный]"_s);
+    // Ctrl+S from the editor runs the same save as the menu: the save dialog opens (cancelled here).
+    auto dialog = zarvik_test::answer_message_box(QMessageBox::Cancel);
+    QTest::keyClick(window_form->Memo1, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(*dialog);
+    QVERIFY(main_form->untitled());
+}
+
+void TestMainWindow::windows_are_arranged()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    QCOMPARE(main_form->frameGeometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(main_form->frameGeometry().width(), screen.width());
+    QCOMPARE(main_form->frameGeometry().height(), 132);
+    const int palette_width = screen.width() / 7;
+    for (QWidget *palette : {static_cast<QWidget *>(common_form), static_cast<QWidget *>(tables_form),
+                             static_cast<QWidget *>(fonts_form)}) {
+        QCOMPARE(palette->frameGeometry().width(), palette_width);
+        QCOMPARE(palette->frameGeometry().right(), screen.width() - 1);
+    }
+    QCOMPARE(common_form->frameGeometry().top(), 132);
+    QCOMPARE(tables_form->frameGeometry().top(), common_form->frameGeometry().bottom() + 1);
+    QCOMPARE(window_form->frameGeometry(), QRect(0, 132, screen.width() - palette_width, screen.height() - 162));
+    QCOMPARE(window_form->frameGeometry().right() + 1, common_form->frameGeometry().left());
+    // The main window's size is held fixed.
+    main_form->resize(300, 400);
+    QCOMPARE(main_form->frameGeometry().height(), 132);
+}
+
+void TestMainWindow::wizard_buttons_show_their_windows()
+{
+    QWidget *table_wizard = main_form->findChild<QWidget *>(u"table_form"_s);
+    QVERIFY(!table_wizard->isVisible());
+    tables_form->button("table_sizer_btn"_L1)->click();
+    QVERIFY(table_wizard->isVisible());
+    for (const char *name : {"body_btn", "href_btn", "image_btn"})
+        common_form->button(QLatin1StringView(name))->click();
+    for (const char *name : {"body_form", "href_form", "img_form"})
+        QVERIFY(main_form->findChild<QWidget *>(QLatin1StringView(name))->isVisible());
+}
+
+ZARVIK_TEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
