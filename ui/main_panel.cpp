@@ -35,6 +35,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -621,8 +622,10 @@ void Tmain_form::closeEvent(QCloseEvent *event)
     zarvik::remove_recovery();
     event->accept();
     // Closing the strip ends the program, whatever the other windows show. (quit() would first ask every
-    // window to close, and the editor never agrees.)
-    QCoreApplication::exit(0);
+    // window to close, and the editor never agrees.) Only a running event loop is told to end: outside one
+    // (a close from code) there is nothing to end, and an exit would make every later loop return at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void Tmain_form::br_btnClick()

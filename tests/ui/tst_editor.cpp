@@ -55,6 +55,7 @@ void TestEditor::init()
 
 void TestEditor::cleanup()
 {
+    zarvik_test::cancel_pending_answers();
     window_form->set_modified(false);
     destroy_forms();
     zarvik::remove_recovery();

@@ -54,6 +54,7 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
+    zarvik_test::cancel_pending_answers();
     window_form->set_modified(false);
     destroy_forms();
 }
@@ -210,9 +211,9 @@ void TestMainWindow::file_keys_work_from_every_window()
     QVERIFY(!window_form->modified());
     QCOMPARE(window_form->windowTitle(), u"[Безымянный]"_s);
     // Ctrl+S from the editor runs the same save as the menu: the save dialog opens (cancelled here).
-    auto dialog = zarvik_test::answer_message_box(QMessageBox::Cancel);
+    auto dialog = zarvik_test::answer_file_dialog(QString());
     QTest::keyClick(window_form->Memo1, Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(*dialog);
+    QVERIFY(dialog->appeared);
     QVERIFY(main_form->untitled());
 }
 

@@ -1,0 +1,322 @@
+// File commands through the real windows: New, Open, Save, Save As, Exit, encodings and the recovery file.
+#include "test_environment.h"
+#include "ui_test_support.h"
+
+#include "core/page_template.h"
+#include "core/recovery.h"
+#include "ui/edit_window.h"
+#include "ui/browser_window.h"
+#include "ui/forms.h"
+#include "ui/main_panel.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray read_bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void write_bytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+const QByteArray template_bytes = "<html>\r\n<head>\r\n\t<title>Untitled</title>\r\n</head>\r\n\r\n<body>\r\n"
+                                  "\r\n\r\n\r\n</body>\r\n</html>\r\n";
+
+} // namespace
+
+class TestFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void save_untitled_asks_for_a_name_then_writes_the_template();
+    void cancelled_save_keeps_the_document_untitled();
+    void failed_save_as_keeps_path_flags_and_captions();
+    void open_converts_line_breaks_and_save_writes_crlf();
+    void open_and_save_keep_the_encoding_data();
+    void open_and_save_keep_the_encoding();
+    void unencodable_characters_ask_before_writing();
+    void new_discards_and_removes_the_recovery_file();
+    void exit_asks_when_modified();
+    void start_offers_the_recovery_file_data();
+    void start_offers_the_recovery_file();
+    void preview_writes_the_recovery_file();
+
+private:
+    void open(const QString &path)
+    {
+        auto seen = zarvik_test::answer_file_dialog(path);
+        main_form->F_open->trigger();
+        QVERIFY(seen->appeared);
+    }
+    void type(const QString &text)
+    {
+        window_form->Memo1->moveCursor(QTextCursor::End);
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, window_form->Memo1, Qt::Key(c.toUpper().unicode()), QString(c),
+                                Qt::NoModifier);
+    }
+    QTemporaryDir folder_;
+};
+
+void TestFiles::init()
+{
+    zarvik::remove_recovery();
+    create_forms();
+    main_form->show();
+}
+
+void TestFiles::cleanup()
+{
+    zarvik_test::cancel_pending_answers();
+    if (window_form) {
+        window_form->set_modified(false);
+        destroy_forms();
+    }
+    zarvik::remove_recovery();
+}
+
+void TestFiles::save_untitled_asks_for_a_name_then_writes_the_template()
+{
+    const QString path = folder_.filePath(u"page"_s); // typed without an extension
+    auto seen = zarvik_test::answer_file_dialog(path);
+    main_form->F_save->trigger();
+    QVERIFY(seen->appeared);
+    QCOMPARE(seen->filters.size(), 3);
+    QCOMPARE(seen->filters.constFirst(), u"Файлы HTML (*.html *.htm)"_s);
+    QCOMPARE(seen->default_suffix, u"html"_s);
+    const QString saved = path + u".html"_s;
+    QCOMPARE(read_bytes(saved), template_bytes);
+    QCOMPARE(read_bytes(saved).size(), 85);
+    QVERIFY(!main_form->untitled());
+    QVERIFY(!window_form->modified());
+    QCOMPARE(window_form->windowTitle(), u'[' + saved + u']');
+    QCOMPARE(browser_form->windowTitle(), window_form->windowTitle());
+
+    // A titled document saves without a dialog.
+    type(u"x"_s);
+    auto none = zarvik_test::answer_file_dialog(QString());
+    main_form->tb_save->click();
+    QVERIFY(!none->appeared);
+    QCOMPARE(read_bytes(saved), template_bytes + "x");
+}
+
+void TestFiles::cancelled_save_keeps_the_document_untitled()
+{
+    auto cancelled = zarvik_test::answer_file_dialog(QString());
+    main_form->F_save->trigger();
+    QVERIFY(cancelled->appeared);
+    QVERIFY(main_form->untitled()); // so the next Save asks again instead of writing to an empty name
+    auto again = zarvik_test::answer_file_dialog(folder_.filePath(u"b.html"_s));
+    main_form->F_save->trigger();
+    QVERIFY(again->appeared);
+    QVERIFY(!main_form->untitled());
+
+    // Save As while untitled sets the path but keeps untitled: the next Save shows the dialog again,
+    // proposing the same name.
+    main_form->F_new->trigger();
+    const QString a = folder_.filePath(u"a.html"_s);
+    auto first = zarvik_test::answer_file_dialog(a);
+    main_form->F_saveas->trigger();
+    QVERIFY(main_form->untitled());
+    type(u"y"_s);
+    auto second = zarvik_test::answer_file_dialog(a);
+    main_form->F_save->trigger();
+    QVERIFY(second->appeared);
+    QCOMPARE(second->proposed, a);
+    QCOMPARE(read_bytes(a), QByteArray("y"));
+}
+
+void TestFiles::failed_save_as_keeps_path_flags_and_captions()
+{
+    const QString good = folder_.filePath(u"good.html"_s);
+    auto first = zarvik_test::answer_file_dialog(good);
+    main_form->F_saveas->trigger();
+    type(u"z"_s);
+    // A folder standing where the file would go: no file can be created there, even by root.
+    const QString bad = folder_.filePath(u"taken.html"_s);
+    QVERIFY(QDir().mkpath(bad));
+    QString error;
+    auto dialog = zarvik_test::answer_file_dialog(bad);
+    auto box = zarvik_test::answer_message_box(QMessageBox::Ok, &error);
+    main_form->F_saveas->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!error.isEmpty(), 5000);
+    QVERIFY2(error.startsWith(u"Cannot create file "_s) && error.endsWith(u'.'), qPrintable(error));
+    QCOMPARE(main_form->document_path(), good);
+    QCOMPARE(window_form->windowTitle(), u'[' + good + u']');
+    QVERIFY(window_form->modified());
+    QVERIFY(QFileInfo(bad).isDir());
+}
+
+void TestFiles::open_converts_line_breaks_and_save_writes_crlf()
+{
+    const QString path = folder_.filePath(u"mixed.html"_s);
+    write_bytes(path, "a\nb\rc\r\nd");
+    open(path);
+    QCOMPARE(window_form->Memo1->toPlainText(), u"a\nb\nc\nd"_s);
+    QCOMPARE(window_form->Memo1->document()->blockCount(), 4);
+    QVERIFY(!window_form->modified());
+    QVERIFY(!main_form->untitled());
+    QCOMPARE(window_form->windowTitle(), u'[' + path + u']');
+    // Undo after Open brings back the text held before it, modified.
+    main_form->E_undo->trigger();
+    QCOMPARE(window_form->Memo1->toPlainText(), zarvik::page_template());
+    QVERIFY(window_form->modified());
+    main_form->E_undo->trigger();
+    main_form->F_save->trigger();
+    QCOMPARE(read_bytes(path), QByteArray("a\r\nb\r\nc\r\nd"));
+}
+
+void TestFiles::open_and_save_keep_the_encoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    const QString russian = u"Привет, мир"_s;
+    QByteArray cp1251;
+    for (QChar c : russian)
+        cp1251 += c.unicode() < 0x80 ? char(c.unicode()) : char(c.unicode() - 0x0410 + 0xC0);
+    QTest::newRow("windows-1251 without a declaration") << cp1251 << russian;
+    QTest::newRow("windows-1251 declared") << QByteArray("<meta charset=\"windows-1251\">") + cp1251
+                                           << u"<meta charset=\"windows-1251\">"_s + russian;
+    QTest::newRow("UTF-8") << russian.toUtf8() << russian;
+    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + russian.toUtf8() << russian;
+    QTest::newRow("invalid UTF-8 and NUL bytes") << QByteArray("a\0\xFF\xC3(b", 6)
+                                                 << u"a"_s + QChar(0) + u"яГ(b"_s;
+}
+
+void TestFiles::open_and_save_keep_the_encoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const QString path = folder_.filePath(u"enc.html"_s);
+    write_bytes(path, bytes);
+    open(path);
+    QCOMPARE(window_form->Memo1->toPlainText().size(), text.size());
+    if (!text.contains(QChar(0)))
+        QCOMPARE(window_form->Memo1->toPlainText(), text);
+    main_form->F_save->trigger();
+    QCOMPARE(read_bytes(path), bytes); // byte-identical
+}
+
+void TestFiles::unencodable_characters_ask_before_writing()
+{
+    const QString path = folder_.filePath(u"cp.html"_s);
+    const QByteArray original("\xCF\xF0\xE8\xE2\xE5\xF2"); // "Привет" in windows-1251
+    write_bytes(path, original);
+    open(path);
+    type(u"中"_s);
+    QString question;
+    auto no = zarvik_test::answer_message_box(QMessageBox::No, &question);
+    main_form->F_save->trigger();
+    QVERIFY(*no);
+    QVERIFY(question.contains(u"UTF-8"_s));
+    QCOMPARE(read_bytes(path), original); // nothing written
+    QVERIFY(window_form->modified());
+    auto yes = zarvik_test::answer_message_box(QMessageBox::Yes);
+    main_form->F_save->trigger();
+    QVERIFY(*yes);
+    QCOMPARE(read_bytes(path), u"Привет中"_s.toUtf8());
+    QVERIFY(!window_form->modified());
+}
+
+void TestFiles::new_discards_and_removes_the_recovery_file()
+{
+    type(u"abc"_s);
+    QVERIFY(window_form->write_recovery_copy());
+    QVERIFY(zarvik::recovery_exists());
+    main_form->F_new->trigger();
+    QCOMPARE(window_form->Memo1->toPlainText(), QString());
+    QVERIFY(!window_form->modified());
+    QVERIFY(main_form->untitled());
+    QCOMPARE(window_form->windowTitle(), u"[Безымянный]"_s);
+    QVERIFY(!zarvik::recovery_exists());
+    // New leaves the snapshots: Undo brings back the text before the last change.
+    main_form->E_undo->trigger();
+    QCOMPARE(window_form->Memo1->toPlainText(), zarvik::page_template() + u"ab"_s);
+}
+
+void TestFiles::exit_asks_when_modified()
+{
+    type(u"q"_s);
+    QVERIFY(window_form->write_recovery_copy());
+    QString question;
+    auto no = zarvik_test::answer_message_box(QMessageBox::No, &question);
+    main_form->F_exit->trigger();
+    QVERIFY(*no);
+    QCOMPARE(question, u"Файл [Безымянный] изменен!\r\nПодтверждаете выход?"_s);
+    QVERIFY(main_form->isVisible());
+    QVERIFY(window_form->modified());
+    QVERIFY(zarvik::recovery_exists());
+    auto yes = zarvik_test::answer_message_box(QMessageBox::Yes);
+    main_form->close();
+    QVERIFY(*yes);
+    QVERIFY(!main_form->isVisible());
+    QVERIFY(!zarvik::recovery_exists());
+}
+
+void TestFiles::start_offers_the_recovery_file_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("Yes restores") << true;
+    QTest::newRow("No deletes") << false;
+}
+
+void TestFiles::start_offers_the_recovery_file()
+{
+    QFETCH(bool, restore);
+    window_form->set_modified(false);
+    destroy_forms();
+    QVERIFY(QDir().mkpath(zarvik::recovery_folder()));
+    write_bytes(zarvik::recovery_path(), "<html>\r\nrecovered\r\n");
+    QString question;
+    auto answered = zarvik_test::answer_message_box(restore ? QMessageBox::Yes : QMessageBox::No, &question);
+    create_forms();
+    QVERIFY(*answered);
+    QCOMPARE(question, u"Работа завершена некорректно!\r\nВосстановить файл?"_s);
+    if (restore) {
+        QCOMPARE(window_form->Memo1->toPlainText(), u"<html>\nrecovered\n"_s);
+        QVERIFY(window_form->modified());
+        QVERIFY(main_form->untitled());
+        QCOMPARE(window_form->windowTitle(), u"[Безымянный]"_s);
+        QVERIFY(zarvik::recovery_exists()); // left in place
+    } else {
+        QCOMPARE(window_form->Memo1->toPlainText(), zarvik::page_template());
+        QVERIFY(!window_form->modified());
+        QVERIFY(!zarvik::recovery_exists());
+    }
+}
+
+void TestFiles::preview_writes_the_recovery_file()
+{
+    type(u"p"_s);
+    QVERIFY(!zarvik::recovery_exists());
+    main_form->br_btn->click();
+    QVERIFY(zarvik::recovery_exists());
+    QCOMPARE(read_bytes(zarvik::recovery_path()), template_bytes + "p");
+    QVERIFY(browser_form->isVisible());
+    QVERIFY(!window_form->isVisible());
+    main_form->ed_btn->click();
+    QVERIFY(window_form->isVisible());
+    // Without "<html>" (case-sensitive) the toggle springs back and nothing is written.
+    zarvik::remove_recovery();
+    window_form->Memo1->setPlainText(u"<HTML></HTML>"_s);
+    main_form->br_btn->click();
+    QVERIFY(main_form->ed_btn->isChecked());
+    QVERIFY(!browser_form->isVisible());
+    QVERIFY(!zarvik::recovery_exists());
+}
+
+ZARVIK_TEST_MAIN(TestFiles)
+#include "tst_files.moc"
