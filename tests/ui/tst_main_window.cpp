@@ -12,6 +12,7 @@
 #include "ui/tables_panel.h"
 
 #include <QClipboard>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,6 +41,8 @@ private slots:
     void file_keys_work_from_every_window();
     void windows_are_arranged();
     void wizard_buttons_show_their_windows();
+    void minimising_takes_every_window_along();
+    void font_dialog_remembers_its_own_font();
 
 private:
     static QToolButton *tool(const char *name) { return main_form->findChild<QToolButton *>(QLatin1StringView(name)); }
@@ -248,6 +251,53 @@ void TestMainWindow::wizard_buttons_show_their_windows()
         common_form->button(QLatin1StringView(name))->click();
     for (const char *name : {"body_form", "href_form", "img_form"})
         QVERIFY(main_form->findChild<QWidget *>(QLatin1StringView(name))->isVisible());
+}
+
+void TestMainWindow::minimising_takes_every_window_along()
+{
+    tables_form->close(); // a hidden palette stays hidden afterwards
+    main_form->showMinimized();
+    QTRY_VERIFY(!common_form->isVisible());
+    QVERIFY(!window_form->isVisible());
+    QVERIFY(!fonts_form->isVisible());
+    main_form->showNormal();
+    QTRY_VERIFY(common_form->isVisible());
+    QVERIFY(window_form->isVisible());
+    QVERIFY(fonts_form->isVisible());
+    QVERIFY(!tables_form->isVisible());
+}
+
+void TestMainWindow::font_dialog_remembers_its_own_font()
+{
+    QFont chosen(u"DejaVu Serif"_s);
+    chosen.setPointSize(17);
+    chosen.setBold(true);
+    QFont offered;
+    auto accept_font = [&offered](QFont font) {
+        return zarvik_test::when_modal_appears_if([&offered, font](QWidget *modal) {
+            auto *dialog = qobject_cast<QFontDialog *>(modal);
+            if (!dialog)
+                return false;
+            offered = dialog->currentFont();
+            dialog->setCurrentFont(font);
+            dialog->accept();
+            return true;
+        });
+    };
+    auto first = accept_font(chosen);
+    main_form->T_font->trigger();
+    QVERIFY(*first);
+    QVERIFY(offered.family() != chosen.family()); // the dialog's own start font (11 px sans)
+    QVERIFY(qAbs(offered.pointSizeF() - 8.25) < 1 || offered.pixelSize() == 11);
+    QCOMPARE(window_form->Memo1->font().family(), chosen.family());
+    QVERIFY(window_form->Memo1->font().bold());
+    // The editor's font changed elsewhere does not matter: the dialog opens on its last accepted font.
+    window_form->Memo1->setFont(QFont(u"DejaVu Sans"_s, 9));
+    auto second = accept_font(chosen);
+    main_form->T_font->trigger();
+    QVERIFY(*second);
+    QCOMPARE(offered.family(), chosen.family());
+    QCOMPARE(offered.pointSize(), 17);
 }
 
 ZARVIK_TEST_MAIN(TestMainWindow)
