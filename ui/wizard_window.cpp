@@ -1,7 +1,17 @@
-// Wizard windows.
+// Wizard windows: the frame, the design font and the small builders every wizard lays its form out with.
 #include "ui/wizard_window.h"
 
-#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
 
 WizardWindow::WizardWindow(const QString &caption, QSize client_size, QPoint position, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -9,10 +19,104 @@ WizardWindow::WizardWindow(const QString &caption, QSize client_size, QPoint pos
     setWindowTitle(caption);
     setFixedSize(client_size);
     move(position);
+    // Top-level windows do not inherit the main window's font; the forms were laid out for this one. Where
+    // it is missing, the sans fallback runs wider, so it is narrowed to keep each text within its place.
+    QFont font(u"MS Sans Serif"_s);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    if (QFontInfo(font).family() != font.family())
+        font.setStretch(80);
+    setFont(font);
 }
 
-void WizardWindow::closeEvent(QCloseEvent *event)
+QLabel *WizardWindow::add_label(const QString &text, int left, int top)
 {
-    // Closing only hides; the instance and (for the body wizard) its values stay.
-    QWidget::closeEvent(event);
+    auto *label = new QLabel(text, this);
+    label->setObjectName(u"Label"_s + QString::number(++label_count_));
+    label->setGeometry(QRect(QPoint(left, top), label->sizeHint()));
+    return label;
+}
+
+QLineEdit *WizardWindow::add_edit(const char *name, QRect geometry)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(QLatin1StringView(name));
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+QComboBox *WizardWindow::add_list(const char *name, QRect geometry, const QStringList &items)
+{
+    auto *list = new QComboBox(this);
+    list->setObjectName(QLatin1StringView(name));
+    list->setEditable(false);
+    list->addItems(items);
+    list->setMaxVisibleItems(items.size());
+    list->setGeometry(geometry);
+    return list;
+}
+
+QPushButton *WizardWindow::add_push_button(const char *name, const QString &text, QRect geometry)
+{
+    auto *button = new QPushButton(text, this);
+    button->setObjectName(QLatin1StringView(name));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setGeometry(geometry);
+    // Without auto-default a push button ignores Enter; here the focused one still answers it.
+    button->installEventFilter(this);
+    return button;
+}
+
+QToolButton *WizardWindow::add_picture_button(const char *name, QRect geometry)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(QLatin1StringView(name));
+    button->setIcon(QIcon(u":/icons/browse.svg"_s));
+    button->setIconSize(QSize(16, 16));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(geometry);
+    return button;
+}
+
+void WizardWindow::set_tab_order(std::initializer_list<QWidget *> controls)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *control : controls) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+    // Remembered by the window and given the focus when it is first activated.
+    if (controls.size() > 0)
+        (*controls.begin())->setFocus();
+}
+
+void WizardWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Coming back with the whole program after a minimise is not a new showing.
+    if (!event->spontaneous() && !hidden_with_program_)
+        FormShow();
+    hidden_with_program_ = false;
+}
+
+void WizardWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        hidden_with_program_ = parentWidget() && parentWidget()->isMinimized();
+}
+
+bool WizardWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *button = qobject_cast<QPushButton *>(watched);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -1,8 +1,14 @@
-// What the four wizards share: a tool window without caption buttons, of fixed client size, opening at
-// its design position; its own buttons hide it.
+// What the four wizards share: a fixed-size tool window without caption buttons, laid out at pixel places.
 #pragma once
 
 #include <QWidget>
+#include <initializer_list>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
 
 class WizardWindow : public QWidget
 {
@@ -10,6 +16,28 @@ class WizardWindow : public QWidget
 public:
     WizardWindow(const QString &caption, QSize client_size, QPoint position, QWidget *parent);
 
+    // The showing handler: runs each time the wizard comes on the screen after having been closed (not when
+    // the program comes back from being minimised). The base does nothing: such a wizard keeps its values.
+    virtual void FormShow() {}
+
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    // A label at its design place, as wide as its text needs; named Label1, Label2... in creation order.
+    QLabel *add_label(const QString &text, int left, int top);
+    QLineEdit *add_edit(const char *name, QRect geometry);
+    // A drop-down list without typing, holding `items`.
+    QComboBox *add_list(const char *name, QRect geometry, const QStringList &items);
+    // "Принять" / "Отмена": answers Enter only while it has the focus, never Escape.
+    QPushButton *add_push_button(const char *name, const QString &text, QRect geometry);
+    // The small picture button that opens the picture dialog; like the design's, it takes no focus.
+    QToolButton *add_picture_button(const char *name, QRect geometry);
+    // Chains the controls in this tab order; the first one has the focus when the wizard first shows.
+    void set_tab_order(std::initializer_list<QWidget *> controls);
+
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int label_count_ = 0;
+    bool hidden_with_program_ = false;
 };

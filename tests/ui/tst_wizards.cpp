@@ -1,0 +1,609 @@
+// The four wizard windows: their forms, showing rules, arrows, picture dialog and insertion through gen.
+#include "test_environment.h"
+#include "ui_test_support.h"
+
+#include "core/recovery.h"
+#include "ui/body_wiz.h"
+#include "ui/edit_window.h"
+#include "ui/forms.h"
+#include "ui/href_wiz.h"
+#include "ui/img_wiz.h"
+#include "ui/main_panel.h"
+#include "ui/picture_dialog.h"
+#include "ui/table_wiz.h"
+#include "ui/up_down.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+class TestWizards : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void windows_as_designed_data();
+    void windows_as_designed();
+    void buttons_answer_enter_only_when_focused_data();
+    void buttons_answer_enter_only_when_focused();
+    void minimising_is_not_a_new_showing();
+
+    void body_keeps_its_values();
+    void body_inserts_at_caret();
+    void body_picture_from_dialog();
+    void picture_dialog_lists_and_previews();
+
+    void link_resets_on_each_showing();
+    void link_address_and_name_exclude_each_other();
+    void link_inserts_at_caret_data();
+    void link_inserts_at_caret();
+
+    void image_resets_on_each_showing();
+    void image_border_changes_only_by_arrows();
+    void image_inserts_at_caret();
+
+    void table_resets_on_each_showing();
+    void table_arrows_and_typing_data();
+    void table_arrows_and_typing();
+    void table_inserts_at_caret_data();
+    void table_inserts_at_caret();
+    void table_too_large_keeps_wizard_open_data();
+    void table_too_large_keeps_wizard_open();
+
+private:
+    static QPlainTextEdit *memo() { return window_form->Memo1; }
+    static WizardWindow *wizard(const QString &name) { return main_form->findChild<WizardWindow *>(name); }
+    // The editor holds "<<>>" with the caret in the middle, so an insertion's place and extent show.
+    static void put_caret_in_editor()
+    {
+        memo()->setPlainText(u"<<>>"_s);
+        QTextCursor cursor = memo()->textCursor();
+        cursor.setPosition(2);
+        memo()->setTextCursor(cursor);
+    }
+    // `markup` (CR LF breaks) went in at the caret, exactly, and the caret ended after it.
+    static void expect_inserted(const QString &markup)
+    {
+        QCOMPARE(window_form->document_text().to_utf8_crlf(), (u"<<"_s + markup + u">>"_s).toUtf8());
+        QCOMPARE(memo()->textCursor().position(), 2 + QString(markup).replace(u"\r\n"_s, u"\n"_s).size());
+        QVERIFY(main_form->edit_tmp1->text().isEmpty());
+    }
+    static QString shown_text() { return window_form->document_text().text(); }
+    // Types `text` key by key (Cyrillic too, which QTest::keyClicks cannot).
+    static void type(QWidget *field, const QString &text)
+    {
+        for (QChar character : text)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key(character.toUpper().unicode()),
+                                QString(character), Qt::NoModifier);
+    }
+};
+
+void TestWizards::init()
+{
+    zarvik::remove_recovery();
+    create_forms();
+    main_form->show();
+    put_caret_in_editor();
+}
+
+void TestWizards::cleanup()
+{
+    window_form->set_modified(false);
+    destroy_forms();
+    zarvik::remove_recovery();
+}
+
+void TestWizards::windows_as_designed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QStringList>("tab_order");
+    QTest::newRow("body") << u"body_form"_s << u"Тело"_s << QRect(261, 152, 467, 395)
+                          << QStringList{u"pic_edit"_s,
+                                         u"text_color_box"_s,
+                                         u"link_color_box"_s,
+                                         u"visited_link_color_box"_s,
+                                         u"active_link_color_box"_s,
+                                         u"title_edit"_s,
+                                         u"id_edit"_s,
+                                         u"class_edit"_s,
+                                         u"ok_btn"_s,
+                                         u"cancel_btn"_s,
+                                         u"bg_color_box"_s,
+                                         u"left_margin_edit"_s,
+                                         u"top_margin_edit"_s,
+                                         u"watermark_check"_s};
+    QTest::newRow("link") << u"href_form"_s << u"Ссылка"_s << QRect(145, 89, 455, 258)
+                          << QStringList{u"adress_edit"_s,   u"target_edit"_s, u"name_edit"_s,
+                                         u"title_edit"_s,    u"id_edit"_s,     u"class_edit"_s,
+                                         u"describe_edit"_s, u"ok_btn"_s,      u"cancel_btn"_s};
+    // The arrows take no focus: the field beside them is where the Up and Down keys work.
+    QTest::newRow("image") << u"img_form"_s << u"Рисунок"_s << QRect(145, 89, 488, 223)
+                           << QStringList{u"source_edit"_s, u"alt_edit"_s,    u"border_edit"_s,
+                                          u"align_box"_s,   u"width_edit"_s,  u"height_edit"_s,
+                                          u"vspace_edit"_s, u"hspace_edit"_s, u"ok_btn"_s,
+                                          u"cancel_btn"_s};
+    QTest::newRow("table") << u"table_form"_s << u"Разметчик таблиц"_s << QRect(427, 101, 265, 217)
+                           << QStringList{u"ok_btn"_s,           u"cancel_btn"_s, u"border_color_box"_s,
+                                          u"bgcolor_box"_s,      u"row_edit"_s,   u"column_edit"_s,
+                                          u"border_width_edit"_s};
+}
+
+void TestWizards::windows_as_designed()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QRect, geometry);
+    QFETCH(QStringList, tab_order);
+    WizardWindow *window = wizard(name);
+    QVERIFY(window);
+    QVERIFY(!window->isVisible()); // wizards open only from their palette buttons
+    QCOMPARE(window->windowTitle(), caption);
+    QCOMPARE(window->pos(), geometry.topLeft());
+    QCOMPARE(window->size(), geometry.size());
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QVERIFY(window->windowFlags().testFlag(Qt::Tool));
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+    // Walk the focus chain the way Tab does.
+    QWidget *first = window->findChild<QWidget *>(tab_order.first());
+    QVERIFY(first);
+    QStringList order{first->objectName()};
+    for (QWidget *next = first->nextInFocusChain(); next != first; next = next->nextInFocusChain())
+        if (next != window && (next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(window))
+            order.append(next->objectName());
+    QCOMPARE(order, tab_order);
+    QCOMPARE(window->focusWidget(), first);
+
+    // Every text fits its place: labels whole and clear of the controls, list items within the list's field.
+    const QList<QWidget *> controls = window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        for (QWidget *control : controls)
+            if (!qobject_cast<QLabel *>(control))
+                QVERIFY2(!label->geometry().intersects(control->geometry()),
+                         qPrintable(label->text() + u" / "_s + control->objectName()));
+    }
+    for (QCheckBox *check : window->findChildren<QCheckBox *>())
+        QVERIFY2(check->sizeHint().width() <= check->width(), qPrintable(check->text()));
+    for (QComboBox *list : window->findChildren<QComboBox *>()) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.frame = true;
+        const QRect field =
+            list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        for (int item = 0; item < list->count(); ++item)
+            QVERIFY2(list->fontMetrics().horizontalAdvance(list->itemText(item)) <= field.width(),
+                     qPrintable(list->itemText(item)));
+    }
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        QVERIFY(!button->autoDefault());
+        QVERIFY(!button->isDefault());
+    }
+}
+
+void TestWizards::buttons_answer_enter_only_when_focused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("body") << u"body_form"_s << u"pic_edit"_s;
+    QTest::newRow("link") << u"href_form"_s << u"adress_edit"_s;
+    QTest::newRow("image") << u"img_form"_s << u"source_edit"_s;
+    QTest::newRow("table") << u"table_form"_s << u"row_edit"_s;
+}
+
+void TestWizards::buttons_answer_enter_only_when_focused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, field);
+    WizardWindow *window = wizard(name);
+    window->show();
+    auto *edit = window->findChild<QLineEdit *>(field);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Enter);
+    QVERIFY(window->isVisible());
+    QCOMPARE(shown_text(), u"<<>>"_s);
+
+    QTest::keyClick(window->findChild<QPushButton *>(u"cancel_btn"_s), Qt::Key_Escape);
+    QVERIFY(window->isVisible());
+    QTest::keyClick(window->findChild<QPushButton *>(u"ok_btn"_s), Qt::Key_Return);
+    QVERIFY(!window->isVisible());
+    QVERIFY(shown_text() != u"<<>>"_s);
+}
+
+void TestWizards::minimising_is_not_a_new_showing()
+{
+    href_form->show();
+    href_form->adress_edit->setText(u"keep.html"_s);
+    main_form->setWindowState(Qt::WindowMinimized);
+    QVERIFY(!href_form->isVisible());
+    main_form->setWindowState(Qt::WindowNoState);
+    QVERIFY(href_form->isVisible());
+    QCOMPARE(href_form->adress_edit->text(), u"keep.html"_s);
+    // Closing and opening again is a new showing.
+    href_form->cancel_btn->click();
+    href_form->show();
+    QCOMPARE(href_form->adress_edit->text(), QString());
+}
+
+void TestWizards::body_keeps_its_values()
+{
+    body_form->show();
+    QCOMPARE(body_form->bg_color_box->count(), 16);
+    body_form->title_edit->setText(u"Главная"_s);
+    body_form->bg_color_box->setCurrentIndex(3);
+    body_form->watermark_check->setChecked(true);
+    body_form->cancel_btn->click();
+    QVERIFY(!body_form->isVisible());
+    QCOMPARE(shown_text(), u"<<>>"_s);
+
+    body_form->show();
+    QCOMPARE(body_form->title_edit->text(), u"Главная"_s);
+    QCOMPARE(body_form->bg_color_box->currentIndex(), 3);
+    QVERIFY(body_form->watermark_check->isChecked());
+    body_form->ok_btn->click();
+    body_form->show();
+    QCOMPARE(body_form->title_edit->text(), u"Главная"_s);
+    QCOMPARE(body_form->bg_color_box->currentText(), u"Розовый"_s);
+}
+
+void TestWizards::body_inserts_at_caret()
+{
+    body_form->show();
+    body_form->left_margin_edit->setText(u"10"_s);
+    body_form->top_margin_edit->setText(u"5"_s);
+    body_form->watermark_check->setChecked(true);
+    body_form->ok_btn->click();
+    QVERIFY(!body_form->isVisible());
+    expect_inserted(u"<body bgcolor=\"White\" background=\"\" text=\"Black\" link=\"Blue\" vlink=\"Purple\" "
+                    u"alink=\"Red\" title=\"\" id=\"\" class=\"\" leftmargin=10 topmargin=5 "
+                    u"bgproperties=\"FIXED\"></body>"_s);
+}
+
+void TestWizards::body_picture_from_dialog()
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(u"фон.png"_s);
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QVERIFY(image.save(picture));
+
+    body_form->show();
+    auto chose = zarvik_test::when_modal_appears([&picture](QWidget *modal) {
+        // The path typed into the file name field, then the dialog's Open button.
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (auto *file_name = modal->findChild<QLineEdit *>(u"fileNameEdit"_s))
+            file_name->setText(picture);
+        if (qobject_cast<PictureDialog *>(modal))
+            dialog->accept();
+        if (dialog->isVisible())
+            dialog->reject(); // never leave the test waiting
+    });
+    body_form->open_dialog_start_btn->click();
+    QVERIFY(*chose);
+    QCOMPARE(body_form->pic_edit->text(), picture);
+
+    // Cancelling changes nothing.
+    auto cancelled =
+        zarvik_test::when_modal_appears([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+    body_form->open_dialog_start_btn->click();
+    QVERIFY(*cancelled);
+    QCOMPARE(body_form->pic_edit->text(), picture);
+
+    body_form->ok_btn->click();
+    QVERIFY(shown_text().contains(u"background=\""_s + picture + u"\" text="_s));
+}
+
+void TestWizards::picture_dialog_lists_and_previews()
+{
+    PictureDialog dialog;
+    const QStringList filters = dialog.nameFilters();
+    QVERIFY(filters.first().startsWith(u"Все рисунки ("_s));
+    for (const QString &pattern : {u"*.jpg"_s, u"*.jpeg"_s, u"*.png"_s}) {
+        QVERIFY2(filters.first().contains(pattern), qPrintable(pattern));
+        QVERIFY2(filters.filter(pattern).size() == 2, qPrintable(pattern)); // in "all" and on its own
+    }
+
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(u"wide.jpg"_s);
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QVERIFY(image.save(picture, "JPEG"));
+    // Clicking a file in the list or typing its name both fill the name field.
+    auto *file_name = dialog.findChild<QLineEdit *>(u"fileNameEdit"_s);
+    QVERIFY(file_name);
+    file_name->setText(picture);
+    QCOMPARE(dialog.picture_size()->text(), u"400 × 200"_s);
+    const QSize shown = dialog.preview()->pixmap().size();
+    QCOMPARE(shown, QSize(160, 80)); // scaled into the pane, proportions kept
+
+    const QString not_a_picture = folder.filePath(u"notes.jpg"_s);
+    QFile file(not_a_picture);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("plain text");
+    file.close();
+    emit dialog.currentChanged(not_a_picture);
+    QVERIFY(dialog.preview()->pixmap().isNull());
+    QVERIFY(dialog.picture_size()->text().isEmpty());
+}
+
+void TestWizards::link_resets_on_each_showing()
+{
+    href_form->show();
+    type(href_form->name_edit, u"top"_s);
+    type(href_form->describe_edit, u"Наверх"_s);
+    // Shown again while open: brought forward, nothing lost.
+    href_form->show();
+    href_form->raise();
+    QCOMPARE(href_form->name_edit->text(), u"top"_s);
+    href_form->cancel_btn->click();
+    QVERIFY(!href_form->isVisible());
+    QCOMPARE(shown_text(), u"<<>>"_s);
+
+    href_form->show();
+    for (QLineEdit *field : href_form->findChildren<QLineEdit *>()) {
+        QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
+        QVERIFY2(field->isVisible(), qPrintable(field->objectName()));
+    }
+}
+
+void TestWizards::link_address_and_name_exclude_each_other()
+{
+    href_form->show();
+    QLabel *name_label = nullptr;
+    for (QLabel *label : href_form->findChildren<QLabel *>())
+        if (label->text() == u"Имя:"_s)
+            name_label = label;
+    QVERIFY(name_label);
+
+    type(href_form->adress_edit, u"a"_s);
+    QVERIFY(!href_form->name_edit->isVisible());
+    QVERIFY(name_label->isVisible());
+    QTest::keyClick(href_form->adress_edit, Qt::Key_Backspace);
+    QVERIFY(href_form->name_edit->isVisible());
+
+    type(href_form->name_edit, u"n"_s);
+    QVERIFY(!href_form->adress_edit->isVisible());
+    QTest::keyClick(href_form->name_edit, Qt::Key_Backspace);
+    QVERIFY(href_form->adress_edit->isVisible());
+}
+
+void TestWizards::link_inserts_at_caret_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("address")
+        << u"index.html"_s << u"_blank"_s << QString() << u"Домой"_s
+        << u"<a href=\"index.html\" target=\"_blank\" title=\"\" id=\"\" class=\"\">Домой</a> "_s;
+    QTest::newRow("anchor") << QString() << QString() << u"top"_s << QString()
+                            << u"<a name=\"top\" target=\"\" title=\"\" id=\"\" class=\"\"></a> "_s;
+    QTest::newRow("nothing") << QString() << QString() << QString() << QString()
+                             << u"<a target=\"\" title=\"\" id=\"\" class=\"\"></a> "_s;
+}
+
+void TestWizards::link_inserts_at_caret()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, target);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QFETCH(QString, expected);
+    href_form->show();
+    type(href_form->adress_edit, address);
+    type(href_form->target_edit, target);
+    type(href_form->name_edit, name);
+    type(href_form->describe_edit, description);
+    href_form->ok_btn->click();
+    QVERIFY(!href_form->isVisible());
+    expect_inserted(expected);
+}
+
+void TestWizards::image_resets_on_each_showing()
+{
+    img_form->show();
+    img_form->source_edit->setText(u"a.gif"_s);
+    img_form->alt_edit->setText(u"alt"_s);
+    img_form->width_edit->setText(u"1"_s);
+    img_form->height_edit->setText(u"2"_s);
+    img_form->vspace_edit->setText(u"3"_s);
+    img_form->hspace_edit->setText(u"4"_s);
+    img_form->UpDown1->up_button()->click();
+    img_form->align_box->setCurrentIndex(2);
+    img_form->cancel_btn->click();
+    QVERIFY(!img_form->isVisible());
+    QCOMPARE(shown_text(), u"<<>>"_s);
+
+    img_form->show();
+    for (QLineEdit *field : {img_form->source_edit, img_form->alt_edit, img_form->width_edit,
+                             img_form->height_edit, img_form->vspace_edit, img_form->hspace_edit})
+        QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
+    QCOMPARE(img_form->border_edit->text(), u"0"_s);
+    QCOMPARE(img_form->align_box->currentIndex(), -1);
+    QCOMPARE(img_form->align_box->count(), 8);
+}
+
+void TestWizards::image_border_changes_only_by_arrows()
+{
+    img_form->show();
+    QLineEdit *border = img_form->border_edit;
+    img_form->UpDown1->down_button()->click();
+    QCOMPARE(border->text(), u"0"_s); // no wrap-around at the bottom
+    for (int click = 0; click < 12; ++click)
+        img_form->UpDown1->up_button()->click();
+    QCOMPARE(border->text(), u"10"_s); // nor at the top
+    QTest::keyClick(border, Qt::Key_Down);
+    QCOMPARE(border->text(), u"9"_s);
+    type(border, u"5"_s);
+    QTest::keyClick(border, Qt::Key_Backspace);
+    QCOMPARE(border->text(), u"9"_s); // typing is refused
+    QTest::keyClick(border, Qt::Key_Up);
+    QTest::keyClick(border, Qt::Key_Up);
+    QCOMPARE(border->text(), u"10"_s);
+}
+
+void TestWizards::image_inserts_at_caret()
+{
+    img_form->show();
+    img_form->source_edit->setText(u"pic.gif"_s);
+    img_form->width_edit->setText(u"100"_s);
+    img_form->UpDown1->up_button()->click();
+    img_form->UpDown1->up_button()->click();
+    img_form->align_box->setCurrentText(u"middle"_s);
+    img_form->ok_btn->click();
+    QVERIFY(!img_form->isVisible());
+    expect_inserted(
+        u"<img src=\"pic.gif\" width=\"100\" hspace=\"\" vspace=\"\" border=\"2\" align=\"middle\" "
+        u"alt=\"\">"_s);
+}
+
+void TestWizards::table_resets_on_each_showing()
+{
+    table_form->show();
+    QCOMPARE(table_form->bgcolor_box->count(), 17);
+    QCOMPARE(table_form->bgcolor_box->currentText(), u"Неустановленно"_s);
+    table_form->row_edit->setText(u"5"_s);
+    table_form->column_edit->setText(u"3"_s);
+    table_form->border_width_edit->setText(u"2"_s);
+    table_form->bgcolor_box->setCurrentIndex(3);
+    table_form->border_color_box->setCurrentIndex(4);
+    table_form->cancel_btn->click();
+    QVERIFY(!table_form->isVisible());
+    QCOMPARE(shown_text(), u"<<>>"_s);
+
+    table_form->show();
+    for (QLineEdit *field : {table_form->row_edit, table_form->column_edit, table_form->border_width_edit})
+        QCOMPARE(field->text(), u"0"_s);
+    QCOMPARE(table_form->bgcolor_box->currentIndex(), 16);
+    QCOMPARE(table_form->border_color_box->currentIndex(), 16);
+}
+
+void TestWizards::table_arrows_and_typing_data()
+{
+    QTest::addColumn<int>("arrows"); // 1, 2 or 3: which of the three fields
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("steps"); // positive: up clicks, negative: down clicks
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("typed value stays") << 1 << u"12"_s << 0 << u"12"_s;
+    QTest::newRow("beyond the arrows' range stays") << 1 << u"500"_s << 0 << u"500"_s;
+    QTest::newRow("up from typed") << 1 << u"7"_s << 1 << u"8"_s;
+    QTest::newRow("down stops at 0") << 1 << u"0"_s << -1 << u"0"_s;
+    QTest::newRow("up stops at 100") << 1 << u"98"_s << 5 << u"100"_s;
+    QTest::newRow("up from above the range") << 1 << u"500"_s << 1 << u"100"_s;
+    QTest::newRow("down from above the range") << 1 << u"500"_s << -1 << u"99"_s;
+    QTest::newRow("columns") << 2 << u"3"_s << 2 << u"5"_s;
+    QTest::newRow("border") << 3 << u"3"_s << -2 << u"1"_s;
+}
+
+void TestWizards::table_arrows_and_typing()
+{
+    QFETCH(int, arrows);
+    QFETCH(QString, typed);
+    QFETCH(int, steps);
+    QFETCH(QString, expected);
+    table_form->show();
+    UpDown *up_down = arrows == 1   ? table_form->UpDown1
+                      : arrows == 2 ? table_form->UpDown2
+                                    : table_form->UpDown3;
+    QLineEdit *field = up_down->associate();
+    field->selectAll();
+    type(field, typed);
+    QCOMPARE(field->text(), typed);
+    for (int step = 0; step < std::abs(steps); ++step)
+        (steps > 0 ? up_down->up_button() : up_down->down_button())->click();
+    QCOMPARE(field->text(), expected);
+}
+
+void TestWizards::table_inserts_at_caret_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<QString>("border");
+    QTest::addColumn<int>("background");
+    QTest::addColumn<int>("border_colour");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("2 by 2")
+        << u"2"_s << u"2"_s << u"1"_s << 16 << 16
+        << u"<table bgcolor=\"\" border=\"1\" bordercolor=\"\" >\r\n <tr>\r\n   <td></td>\r\n"
+           u"   <td></td>\r\n </tr>\r\n <tr>\r\n   <td></td>\r\n   <td></td>\r\n </tr>\r\n"
+           u"</table>"_s;
+    QTest::newRow("no rows") << u"0"_s << u"5"_s << u"-2"_s << 16 << 16
+                             << u"<table bgcolor=\"\" border=\" 2\" bordercolor=\"\" >\r\n</table>"_s;
+    QTest::newRow("colours") << u"1"_s << u"1"_s << u"0"_s << 14 << 1
+                             << u"<table bgcolor=\"White\" border=\"0\" bordercolor=\"Black\" >\r\n <tr>\r\n"
+                                u"   <td></td>\r\n </tr>\r\n</table>"_s;
+}
+
+void TestWizards::table_inserts_at_caret()
+{
+    QFETCH(QString, rows);
+    QFETCH(QString, columns);
+    QFETCH(QString, border);
+    QFETCH(int, background);
+    QFETCH(int, border_colour);
+    QFETCH(QString, expected);
+    table_form->show();
+    table_form->row_edit->setText(rows);
+    table_form->column_edit->setText(columns);
+    table_form->border_width_edit->setText(border);
+    table_form->bgcolor_box->setCurrentIndex(background);
+    table_form->border_color_box->setCurrentIndex(border_colour);
+    table_form->ok_btn->click();
+    QVERIFY(!table_form->isVisible());
+    expect_inserted(expected);
+}
+
+void TestWizards::table_too_large_keeps_wizard_open_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<QString>("limit");
+    QTest::newRow("rows") << u"10001"_s << u"0"_s << u"не больше 10000."_s;
+    QTest::newRow("cells") << u"1000"_s << u"101"_s << u"не больше 100000."_s;
+    QTest::newRow("beyond 32 bits") << u"99999999999"_s << u"1"_s << u"не больше 10000."_s;
+    QTest::newRow("hex columns") << u"2"_s << u"$FFFFFFFF"_s << u"не больше 100000."_s;
+}
+
+void TestWizards::table_too_large_keeps_wizard_open()
+{
+    QFETCH(QString, rows);
+    QFETCH(QString, columns);
+    QFETCH(QString, limit);
+    table_form->show();
+    table_form->row_edit->setText(rows);
+    table_form->column_edit->setText(columns);
+    QString message;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    auto answered = zarvik_test::when_modal_appears([&message, &icon](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        message = box->text();
+        icon = box->icon();
+        box->button(QMessageBox::Ok)->click();
+    });
+    table_form->ok_btn->click();
+    QVERIFY(*answered);
+    QCOMPARE(icon, QMessageBox::Warning);
+    QVERIFY2(message.contains(limit), qPrintable(message));
+    QVERIFY(table_form->isVisible());
+    QCOMPARE(table_form->row_edit->text(), rows);
+    QCOMPARE(table_form->column_edit->text(), columns);
+    QCOMPARE(shown_text(), u"<<>>"_s);
+    QVERIFY(main_form->edit_tmp1->text().isEmpty());
+}
+
+ZARVIK_TEST_MAIN(TestWizards)
+#include "tst_wizards.moc"
