@@ -254,6 +254,7 @@ void Twindow_form::check_recovery_file()
                          QMessageBox::Yes | QMessageBox::No);
     question.setDefaultButton(QMessageBox::Yes);
     question.setEscapeButton(QMessageBox::No);
+    question.setTextFormat(Qt::PlainText);
     if (question.exec() != QMessageBox::Yes) {
         zarvik::remove_recovery();
         return;

@@ -1,6 +1,20 @@
 // The find window.
 #include "ui/find_form.h"
 
+#include "ui/edit_window.h"
+#include "ui/forms.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTextCursor>
+
 using namespace Qt::StringLiterals;
 
 Tfind1::Tfind1(QWidget *parent)
@@ -10,4 +24,98 @@ Tfind1::Tfind1(QWidget *parent)
     setWindowTitle(u"Поиск"_s);
     setFixedSize(293, 71);
     move(526, 305);
+    // Top-level windows do not inherit the main window's font; the form was laid out for this one.
+    QFont font(u"MS Sans Serif"_s);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
+
+    Label1 = new QLabel(u"Найти:"_s, this);
+    Label1->setObjectName(u"Label1"_s);
+    Label1->setGeometry(QRect(QPoint(8, 16), Label1->sizeHint()));
+
+    const auto add_button = [this](const QString &name, const QString &text, const QRect &geometry) {
+        auto *button = new QPushButton(text, this);
+        button->setObjectName(name);
+        // Neither button answers Enter from the field, and Esc closes nothing.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setGeometry(geometry);
+        // Without auto-default a push button ignores Enter; the focused one still answers it.
+        button->installEventFilter(this);
+        return button;
+    };
+    find_btn = add_button(u"find_btn"_s, u"Найти"_s, QRect(200, 8, 81, 25));
+    cansel_btn = add_button(u"cansel_btn"_s, u"Отмена"_s, QRect(200, 40, 81, 25));
+
+    find_edit = new QLineEdit(this);
+    find_edit->setObjectName(u"find_edit"_s);
+    find_edit->setGeometry(48, 16, 137, 21);
+
+    QWidget::setTabOrder(find_btn, cansel_btn);
+    QWidget::setTabOrder(cansel_btn, find_edit);
+
+    connect(find_btn, &QPushButton::clicked, this, &Tfind1::find_btnClick);
+    connect(cansel_btn, &QPushButton::clicked, this, &Tfind1::cansel_btnClick);
+}
+
+void Tfind1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void Tfind1::FormShow()
+{
+    find_edit->setFocus();
+}
+
+void Tfind1::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void Tfind1::FormClose()
+{
+    find_edit->clear();
+}
+
+void Tfind1::cansel_btnClick()
+{
+    close();
+}
+
+void Tfind1::find_btnClick()
+{
+    const QString text = find_edit->text();
+    const zarvik::TextSearchHit hit = window_form->document_text().find_first(text);
+    if (hit.position < 0) {
+        QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                        u"Строка "_s + text + u" не найдена!"_s, QMessageBox::Yes, this);
+        // The search text is usually markup: show "<body>" as typed, not as a tag.
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return;
+    }
+    QPlainTextEdit *editor = window_form->Memo1;
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(int(hit.position));
+    cursor.setPosition(int(hit.position + hit.length), QTextCursor::KeepAnchor);
+    // The editor keeps its selection painted while unfocused; this window keeps the focus.
+    editor->setTextCursor(cursor);
+    editor->ensureCursorVisible();
+}
+
+bool Tfind1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *button = qobject_cast<QPushButton *>(watched);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -3,9 +3,32 @@
 
 #include <QWidget>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 class Tfind1 : public QWidget
 {
     Q_OBJECT
 public:
     explicit Tfind1(QWidget *parent = nullptr);
+
+    QLabel *Label1 = nullptr;
+    QPushButton *find_btn = nullptr, *cansel_btn = nullptr;
+    QLineEdit *find_edit = nullptr;
+
+    // Selects the first occurrence of the field's text in the editor and scrolls it into view, leaving the
+    // focus here; a text that does not occur, or an empty one, is reported in a question box.
+    void find_btnClick();
+    // Closes (hides) the window, which empties the field.
+    void cansel_btnClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormShow();
+    void FormClose();
 };

@@ -541,6 +541,7 @@ bool Tmain_form::save_to(const QString &path)
                 QMessageBox::Yes | QMessageBox::No, this);
             question.setDefaultButton(QMessageBox::Yes);
             question.setEscapeButton(QMessageBox::No);
+            question.setTextFormat(Qt::PlainText);
             if (question.exec() != QMessageBox::Yes)
                 return false;
             window_form->set_encoding({zarvik::Charset::Utf8, false});
@@ -614,6 +615,7 @@ void Tmain_form::closeEvent(QCloseEvent *event)
                              QMessageBox::Yes | QMessageBox::No, this);
         question.setDefaultButton(QMessageBox::Yes);
         question.setEscapeButton(QMessageBox::No);
+        question.setTextFormat(Qt::PlainText);
         if (question.exec() != QMessageBox::Yes) {
             event->ignore();
             return;

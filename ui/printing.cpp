@@ -1,6 +1,170 @@
-// Printing the source text.
+// Printing the source text: the print and page set-up dialogs, and painting the laid-out pages.
 #include "ui/printing.h"
 
-void print_editor_text(QWidget *, QPlainTextEdit *) {}
+#include "core/print_layout.h"
+#include "ui/error_box.h"
 
-void set_up_printer(QWidget *) {}
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool job_running = false;
+
+// Holds the "in progress" mark for as long as a job runs, whichever way it ends.
+class JobMark
+{
+public:
+    JobMark() { job_running = true; }
+    ~JobMark() { job_running = false; }
+    JobMark(const JobMark &) = delete;
+    JobMark &operator=(const JobMark &) = delete;
+};
+
+QString in_progress_message()
+{
+    return u"Printing in progress"_s;
+}
+
+// The editor's font as the printer takes it: a size set in screen pixels becomes the same point size.
+QFont printer_font(const QPlainTextEdit *editor)
+{
+    QFont font = editor->font();
+    if (font.pointSizeF() <= 0 && font.pixelSize() > 0)
+        font.setPointSizeF(font.pixelSize() * 72.0 / editor->logicalDpiY());
+    return font;
+}
+
+// The editor's text with "\n" line breaks; characters such as no-break spaces stay as typed.
+QString editor_text(const QPlainTextEdit *editor)
+{
+    QString text = editor->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+zarvik::TextMeasurer measurer_for(const QFontMetricsF &metrics, qreal character_height)
+{
+    zarvik::TextMeasurer measurer;
+    measurer.width = [metrics](QStringView text) { return metrics.horizontalAdvance(text.toString()); };
+    measurer.text_height = metrics.height();
+    measurer.character_height = character_height;
+    measurer.average_character_width = metrics.averageCharWidth();
+    return measurer;
+}
+
+// Qt's dialog offers page-range fields to the print server even without the page-range option; the whole
+// text is always printed, so they are hidden each time the dialog has filled itself in for showing.
+class PageRangeHider : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *range = watched->findChild<QWidget *>(u"gbPrintRange"_s))
+                range->hide();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+QPrinter &program_printer()
+{
+    static QPrinter *printer = nullptr;
+    if (!printer) {
+        printer = new QPrinter(QPrinter::HighResolution);
+        printer->setCopyCount(1);
+        // Released with the application, while the print system it talks to is still there.
+        qAddPostRoutine([] {
+            delete printer;
+            printer = nullptr;
+        });
+    }
+    return *printer;
+}
+
+bool printing_in_progress()
+{
+    return job_running;
+}
+
+void set_printing_in_progress(bool running)
+{
+    job_running = running;
+}
+
+QString print_lines_to(QPrinter &printer, const QString &text, const QFont &font, const QColor &colour)
+{
+    if (job_running)
+        return in_progress_message();
+    if (!printer.isValid())
+        return u"There is no default printer currently selected"_s;
+    const JobMark mark;
+
+    const QFontMetricsF metrics(font, &printer);
+    // An empty line advances by the font's own size, without the leading the drawn rows carry.
+    const qreal character_height =
+        font.pointSizeF() > 0 ? font.pointSizeF() * printer.resolution() / 72.0 : metrics.height();
+    const QSizeF area = printer.pageRect(QPrinter::DevicePixel).size();
+    const QList<zarvik::PrintPage> pages =
+        zarvik::lay_out_pages(zarvik::printed_lines(text), measurer_for(metrics, character_height), area);
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return u"Printer selected is not valid"_s;
+    painter.setFont(font);
+    painter.setPen(colour);
+    const qreal ascent = metrics.ascent();
+    for (qsizetype index = 0; index < pages.size(); ++index) {
+        if (index > 0 && !printer.newPage()) {
+            painter.end();
+            return u"Printer selected is not valid"_s;
+        }
+        for (const zarvik::PrintPiece &piece : pages[index].pieces)
+            painter.drawText(QPointF(piece.x, piece.y + ascent), piece.text);
+    }
+    if (!painter.end())
+        return u"Printer selected is not valid"_s;
+    return {};
+}
+
+void print_editor_text(QWidget *parent, QPlainTextEdit *editor)
+{
+    if (job_running) {
+        show_error(in_progress_message(), parent);
+        return;
+    }
+    QPrinter &printer = program_printer();
+    // The whole text is always printed: no range, selection or current page to choose.
+    printer.setPrintRange(QPrinter::AllPages);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintShowPageSize);
+    PageRangeHider range_hider;
+    dialog.installEventFilter(&range_hider);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString error = print_lines_to(printer, editor_text(editor), printer_font(editor),
+                                         editor->palette().color(QPalette::Text));
+    if (!error.isEmpty())
+        show_error(error, parent);
+}
+
+void set_up_printer(QWidget *parent)
+{
+    QPageSetupDialog dialog(&program_printer(), parent);
+    dialog.exec();
+}

@@ -1,0 +1,259 @@
+#!/usr/bin/env bash
+# The six user steps of the end-to-end run, inside the private X server that run_e2e.sh starts.
+# Usage: steps.sh BINARY BUILD_DIR WORK_DIR
+set -uo pipefail
+
+program=$1
+build_dir=$2
+work=$3
+documents=$work/documents
+recovery=$XDG_STATE_HOME/zarvik/tmp.tmp
+expected=$work/expected
+mkdir -p "$expected"
+
+step=0
+pid=
+# Only the program this script started is ever ended, and only by its process id.
+stop_program() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  fi
+  pid=
+}
+trap stop_program EXIT
+
+fail() {
+  echo "FAIL (step $step): $*" >&2
+  local shot=$build_dir/e2e_step$step.png
+  if timeout 10 import -window root "$shot" 2>/dev/null; then
+    echo "screenshot of the screen at the failure: $shot" >&2
+  fi
+  if [ -s "$work/program.log" ]; then
+    echo "--- program output ---" >&2
+    tail -n 20 "$work/program.log" >&2
+  fi
+  exit 1
+}
+
+# Started in the documents folder, so the save dialog opens there.
+start_program() {
+  (cd "$documents" && exec "$program") >>"$work/program.log" 2>&1 &
+  pid=$!
+}
+
+# Prints the id of the first visible window whose title matches the pattern, waiting up to 20 s for it.
+find_window() {
+  timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+
+# Outer geometry as "left top width height"; without a window manager there is no frame.
+geometry() {
+  xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+    /^ +Width:/ { w = $NF } /^ +Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
+# Waits up to 5 s for a window to stand at "left top width height"; the program places its windows
+# again once they are on the screen, so the first reading may be early.
+expect_geometry() {
+  local id=$1 want=$2 what=$3 got
+  for _ in $(seq 50); do
+    got=$(geometry "$id")
+    [ "$got" = "$want" ] && return 0
+    sleep 0.1
+  done
+  fail "$what stands at $got (left top width height), expected $want"
+}
+
+# Waits up to 5 s for the window to hold the X keyboard focus, so typed keys cannot go elsewhere.
+wait_for_focus() {
+  local id=$1 what=$2
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && return 0
+    sleep 0.1
+  done
+  fail "$what does not have the keyboard focus"
+}
+
+# Like find_window, but ignores one window (a menu popup that carries the program's name too).
+find_other_window() {
+  local pattern=$1 ignored=$2 id
+  for _ in $(seq 200); do
+    for id in $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null); do
+      [ "$id" != "$ignored" ] && echo "$id" && return 0
+    done
+    sleep 0.1
+  done
+}
+
+click_at() {
+  xdotool mousemove --sync "$1" "$2" click 1
+}
+
+# Prints where two texts differ, with tabs, line ends and carriage returns made visible.
+show_difference() {
+  diff -u --label expected --label actual <(cat -A "$1") <(cat -A "$2") >&2
+}
+
+# Compares a file on disk with the expected bytes.
+expect_file() {
+  local want=$1 got=$2 what=$3
+  cmp -s "$want" "$got" && return 0
+  show_difference "$want" "$got"
+  fail "$what"
+}
+
+# Selects the editor's whole text and copies it with the program's own keys, then compares the
+# clipboard with the expected file byte for byte (the clipboard may take a moment to change hands).
+expect_editor_text() {
+  local want=$1 what=$2 got=$work/clipboard
+  xdotool key ctrl+a ctrl+c
+  for _ in $(seq 30); do
+    if timeout 2 xclip -o -selection clipboard >"$got" 2>/dev/null && cmp -s "$want" "$got"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  show_difference "$want" "$got"
+  fail "the editor does not hold $what"
+}
+
+# Waits up to 10 s for the program to end and sets exit_status; false when it is still running.
+wait_for_end() {
+  for _ in $(seq 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      exit_status=$?
+      pid=
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+crlf() {
+  printf '%s' "${1//$'\n'/$'\r\n'}"
+}
+
+# The texts a user expects to see. The clipboard carries the editor's lines with LF; files use CR LF.
+page_template=$'<html>\n<head>\n\t<title>Untitled</title>\n</head>\n\n<body>\n\n\n\n</body>\n</html>\n'
+table=$'<table bgcolor="" border="0" bordercolor="" >\n <tr>\n   <td></td>\n   <td></td>\n   <td></td>\n </tr>'
+table+=$'\n <tr>\n   <td></td>\n   <td></td>\n   <td></td>\n </tr>\n</table>'
+typed=abcdefghijklmnopqrstuvwxy
+# The paragraph and the table were the first two changes, so the 25th change is the 23rd typed character.
+typed_at_autosave=${typed:0:23}
+
+with_paragraph="<p></p>$page_template"
+with_table="$with_paragraph$table"
+printf '%s' "$with_paragraph" >"$expected/paragraph.txt"
+printf '%s' "$with_table" >"$expected/table.txt"
+crlf "$with_table" >"$expected/page.html"
+printf '%s' "$with_table$typed" >"$expected/typed.txt"
+printf '%s' "$with_table$typed_at_autosave" >"$expected/restored.txt"
+crlf "$with_table$typed_at_autosave" >"$expected/recovery.tmp"
+
+# 1. The windows stand where the layout puts them on a 1024 x 768 screen.
+step=1
+start_program
+main=$(find_window '^Zarvik$')
+[ -n "$main" ] || fail "the main window did not appear"
+common=$(find_window '^Общие$')
+tables=$(find_window '^Таблицы$')
+fonts=$(find_window '^Шрифты$')
+editor=$(find_window '^\[Безымянный\]$')
+if [ -z "$common" ] || [ -z "$tables" ] || [ -z "$fonts" ] || [ -z "$editor" ]; then
+  fail "not every window is shown (palettes: '$common' '$tables' '$fonts', editor: '$editor')"
+fi
+expect_geometry "$main" "0 0 1024 132" "the main window"
+# The palettes are 1024 div 7 wide at the right edge, stacked below the strip at their design heights.
+expect_geometry "$common" "878 132 146 111" "the general palette"
+expect_geometry "$tables" "878 243 146 80" "the tables palette"
+expect_geometry "$fonts" "878 323 146 112" "the fonts palette"
+expect_geometry "$editor" "0 132 878 606" "the editor window"
+# The task bar and the window switcher show the program's own picture for the strip and every palette.
+for window in "$main" "$common" "$tables" "$fonts"; do
+  [[ $(xprop -id "$window" _NET_WM_ICON 2>/dev/null) == *'Icon ('* ]] ||
+    fail "window $(xdotool getwindowname "$window") carries no icon"
+done
+
+# 2. "Абзац" (general palette, client 8,40) puts <p></p> at the caret, which starts at the top.
+step=2
+click_at $((878 + 8 + 16)) $((132 + 40 + 16))
+wait_for_focus "$editor" "after the insertion, the editor"
+expect_editor_text "$expected/paragraph.txt" "the template with <p></p> at the caret"
+
+# 3. The table wizard from the tables palette's first button: 2 rows, 3 columns, "Принять".
+step=3
+xdotool key ctrl+End # the table goes after the page, not over the whole selected text
+click_at $((878 + 8 + 16)) $((243 + 8 + 16))
+wizard=$(find_window '^Разметчик таблиц$')
+[ -n "$wizard" ] || fail "the table wizard did not open"
+expect_geometry "$wizard" "427 101 265 217" "the table wizard"
+wait_for_focus "$wizard" "the table wizard"
+# Ctrl+A belongs to the editor everywhere, so a field's text is selected with End and Shift+Home.
+click_at $((427 + 136 + 48)) $((101 + 8 + 10))
+xdotool key End shift+Home
+xdotool type 2
+click_at $((427 + 136 + 48)) $((101 + 40 + 10))
+xdotool key End shift+Home
+xdotool type 3
+click_at $((427 + 8 + 56)) $((101 + 184 + 12))
+wait_for_focus "$editor" "after the wizard, the editor"
+expect_editor_text "$expected/table.txt" "the page followed by a 2 x 3 table"
+[ -z "$(xdotool search --onlyvisible --name '^Разметчик таблиц$' 2>/dev/null)" ] ||
+  fail "the table wizard is still open after Принять"
+
+# 4. Ctrl+S on the untitled page asks for a name; the file holds the text with CR LF line breaks.
+step=4
+xdotool key ctrl+s
+dialog=$(find_window '^Сохранить')
+[ -n "$dialog" ] || fail "Ctrl+S did not open the save dialog"
+wait_for_focus "$dialog" "the save dialog"
+xdotool type page
+xdotool key Return
+saved=$documents/page.html
+for _ in $(seq 50); do
+  [ -s "$saved" ] && break
+  sleep 0.1
+done
+[ -s "$saved" ] || fail "no file $saved after the save dialog (documents: $(ls -A "$documents"))"
+expect_file "$expected/page.html" "$saved" "the saved file is not the editor's text with CR LF"
+[ -n "$(find_window "^\\[$saved\\]\$")" ] || fail "the editor's caption does not name $saved"
+
+# 5. 25 typed characters, a forced end, and the recovery question at the next start.
+step=5
+click_at 600 600
+wait_for_focus "$editor" "the editor, clicked"
+xdotool key ctrl+End
+xdotool type --delay 20 "$typed"
+expect_editor_text "$expected/typed.txt" "the page with the 25 typed characters"
+[ -f "$recovery" ] || fail "no recovery file after 25 changes"
+expect_file "$expected/recovery.tmp" "$recovery" "the recovery file does not hold the text at the 25th change"
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
+pid=
+start_program
+question=$(find_window '^zarvik$')
+[ -n "$question" ] || fail "no recovery question after the forced end"
+wait_for_focus "$question" "the recovery question"
+xdotool key Return
+editor=$(find_window '^\[Безымянный\]$')
+[ -n "$editor" ] || fail "the restored document is not untitled"
+expect_editor_text "$expected/restored.txt" "the text of the recovery file"
+
+# 6. Exit from the "Файл" menu with the restored (modified) page asks first; Enter ends the program.
+step=6
+click_at 24 8
+menu=$(find_window '^zarvik$')
+[ -n "$menu" ] || fail "the Файл menu did not open"
+xdotool key Up Return
+question=$(find_other_window '^zarvik$' "$menu")
+[ -n "$question" ] || fail "no exit question for a modified document"
+wait_for_focus "$question" "the exit question"
+xdotool key Return
+wait_for_end || fail "the program is still running after the exit question was answered"
+[ "$exit_status" = 0 ] || fail "the program ended with status $exit_status"
+[ ! -e "$recovery" ] || fail "the recovery file is still there after the exit"
+
+echo "end-to-end run passed: layout, paragraph, table wizard, save, recovery, exit"

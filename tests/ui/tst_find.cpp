@@ -1,0 +1,376 @@
+// The find window: its form, the search and its message, focus, the field, edit keys sent to the editor.
+#include "test_environment.h"
+#include "ui_test_support.h"
+
+#include "core/recovery.h"
+#include "ui/edit_window.h"
+#include "ui/find_form.h"
+#include "ui/forms.h"
+#include "ui/main_panel.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What a message box showed, recorded by the timer that answers it.
+struct BoxSeen
+{
+    bool appeared = false;
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
+    int buttons = 0;
+};
+
+// Answers the next message box with Yes, recording it.
+std::shared_ptr<BoxSeen> answer_box()
+{
+    auto seen = std::make_shared<BoxSeen>();
+    zarvik_test::when_modal_appears([seen](QWidget *modal) {
+        seen->appeared = true;
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            return;
+        }
+        seen->text = box->text();
+        seen->title = box->windowTitle();
+        seen->icon = box->icon();
+        seen->format = box->textFormat();
+        seen->buttons = int(box->buttons().size());
+        if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+            yes->click();
+        else
+            box->reject();
+    });
+    return seen;
+}
+
+// Answers every message box with Yes while it lives, counting them: a test that expects none fails
+// instead of hanging when one appears.
+class BoxCounter
+{
+public:
+    BoxCounter()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                ++count;
+                box->done(QMessageBox::Yes);
+            }
+        });
+        timer_.start(20);
+    }
+    int count = 0;
+
+private:
+    QTimer timer_;
+};
+
+} // namespace
+
+class TestFind : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void laid_out_as_designed_data();
+    void laid_out_as_designed();
+    void tab_order();
+    void search_selects_first_occurrence_data();
+    void search_selects_first_occurrence();
+    void search_scrolls_the_hit_into_view();
+    void missing_text_is_reported_data();
+    void missing_text_is_reported();
+    void field_emptied_on_close_and_focused_on_show_data();
+    void field_emptied_on_close_and_focused_on_show();
+    void find_again_keeps_the_field();
+    void enter_does_not_search_and_escape_does_not_close();
+    void edit_keys_act_on_the_editor_data();
+    void edit_keys_act_on_the_editor();
+
+private:
+    static QPlainTextEdit *memo() { return window_form->Memo1; }
+    static void open_find()
+    {
+        main_form->E_find->trigger();
+        // The window system reports the activation first; the application's focus follows it.
+        QVERIFY(QTest::qWaitForWindowActive(find1));
+        QTRY_COMPARE(QApplication::activeWindow(), find1);
+    }
+    static void search(const QString &text)
+    {
+        find1->find_edit->setText(text);
+        QTest::mouseClick(find1->find_btn, Qt::LeftButton);
+    }
+};
+
+void TestFind::init()
+{
+    zarvik::remove_recovery();
+    create_forms();
+    main_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_form));
+    open_find();
+}
+
+void TestFind::cleanup()
+{
+    window_form->set_modified(false);
+    destroy_forms();
+    zarvik::remove_recovery();
+}
+
+void TestFind::laid_out_as_designed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry"); // an empty size: the position alone is fixed
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Label1") << u"Label1"_s << QRect(8, 16, 0, 0) << u"Найти:"_s;
+    QTest::newRow("find_btn") << u"find_btn"_s << QRect(200, 8, 81, 25) << u"Найти"_s;
+    QTest::newRow("cansel_btn") << u"cansel_btn"_s << QRect(200, 40, 81, 25) << u"Отмена"_s;
+    QTest::newRow("find_edit") << u"find_edit"_s << QRect(48, 16, 137, 21) << QString();
+}
+
+void TestFind::laid_out_as_designed()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QCOMPARE(find1->windowTitle(), u"Поиск"_s);
+    QCOMPARE(find1->size(), QSize(293, 71));
+    QVERIFY(find1->windowFlags() & Qt::Tool);
+    QVERIFY(find1->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!find1->isModal());
+
+    auto *control = find1->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->pos(), geometry.topLeft());
+    if (!geometry.size().isEmpty())
+        QCOMPARE(control->size(), geometry.size());
+    if (auto *label = qobject_cast<QLabel *>(control))
+        QCOMPARE(label->text(), text);
+    if (auto *button = qobject_cast<QPushButton *>(control)) {
+        QCOMPARE(button->text(), text);
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        QCOMPARE(edit->text(), text);
+}
+
+void TestFind::tab_order()
+{
+    find1->find_btn->setFocus();
+    QCOMPARE(QApplication::focusWidget(), find1->find_btn);
+    QTest::keyClick(find1->find_btn, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), find1->cansel_btn);
+    QTest::keyClick(find1->cansel_btn, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), find1->find_edit);
+    QTest::keyClick(find1->find_edit, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), find1->find_btn);
+}
+
+void TestFind::search_selects_first_occurrence_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<int>("start");       // in the editor, a line break counting one
+    QTest::addColumn<int>("crlf_offset"); // in the document, a line break counting two
+    QTest::newRow("body of <body>, not of </body>") << QString() << u"body"_s << 49 << 54;
+    QTest::newRow("case matters") << u"Body body"_s << u"body"_s << 5 << 5;
+    QTest::newRow("first of several, same line") << u"ab\nxabab"_s << u"ab"_s << 0 << 0;
+    QTest::newRow("after line breaks") << u"\n\n\nцель"_s << u"ль"_s << 5 << 8;
+    QTest::newRow("whole text") << u"x"_s << u"x"_s << 0 << 0;
+}
+
+void TestFind::search_selects_first_occurrence()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, needle);
+    QFETCH(int, start);
+    QFETCH(int, crlf_offset);
+    if (!document.isNull())
+        memo()->setPlainText(document);
+    BoxCounter boxes;
+
+    search(needle);
+    QCOMPARE(memo()->textCursor().selectionStart(), start);
+    QCOMPARE(memo()->textCursor().selectedText(), needle);
+    QCOMPARE(memo()->textCursor().position(), start + needle.size()); // the caret at the selection's end
+    // The program's copy of the text agrees, counting each earlier line break twice.
+    QCOMPARE(window_form->document_text().find_first(needle).offset, crlf_offset);
+
+    // The find window stays active with the focus; the editor is not activated.
+    QCOMPARE(QApplication::activeWindow(), find1);
+    QVERIFY(find1->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(!memo()->hasFocus());
+    QVERIFY(!window_form->isActiveWindow());
+
+    // Searching again finds the same first occurrence.
+    search(needle);
+    QCOMPARE(memo()->textCursor().selectionStart(), start);
+    QTest::qWait(50);
+    QCOMPARE(boxes.count, 0);
+}
+
+void TestFind::search_scrolls_the_hit_into_view()
+{
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines.append(u"line "_s + QString::number(i));
+    lines[350] += u" target"_s;
+    memo()->setPlainText(lines.join(u'\n'));
+    memo()->moveCursor(QTextCursor::Start);
+    QCOMPARE(memo()->verticalScrollBar()->value(), 0);
+
+    search(u"target"_s);
+    QCOMPARE(memo()->textCursor().selectedText(), u"target"_s);
+    QVERIFY(memo()->verticalScrollBar()->value() > 0);
+    QVERIFY(memo()->viewport()->rect().contains(memo()->cursorRect()));
+
+    // The selection is painted although the editor has no focus.
+    const QColor highlight = memo()->palette().color(QPalette::Active, QPalette::Highlight);
+    const QImage shot = memo()->viewport()->grab().toImage();
+    int painted = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            painted += shot.pixelColor(x, y) == highlight;
+    QVERIFY2(painted > 20, qPrintable(QString::number(painted)));
+}
+
+void TestFind::missing_text_is_reported_data()
+{
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("other case") << u"BODY"_s << u"Строка BODY не найдена!"_s;
+    QTest::newRow("empty") << QString() << u"Строка  не найдена!"_s;
+    QTest::newRow("markup shown as typed") << u"<BODY>"_s << u"Строка <BODY> не найдена!"_s;
+}
+
+void TestFind::missing_text_is_reported()
+{
+    QFETCH(QString, needle);
+    QFETCH(QString, message);
+    QTextCursor before = memo()->textCursor();
+    before.setPosition(3);
+    before.setPosition(7, QTextCursor::KeepAnchor);
+    memo()->setTextCursor(before);
+    const QString text = memo()->toPlainText();
+
+    auto box = answer_box();
+    search(needle);
+    QTRY_VERIFY(box->appeared);
+    QCOMPARE(box->text, message);
+    QCOMPARE(box->title, QCoreApplication::applicationName());
+    QCOMPARE(box->icon, QMessageBox::Question);
+    QCOMPARE(box->buttons, 1);
+    QCOMPARE(box->format, Qt::PlainText);
+    // The editor is untouched.
+    QCOMPARE(memo()->toPlainText(), text);
+    QCOMPARE(memo()->textCursor().selectionStart(), 3);
+    QCOMPARE(memo()->textCursor().selectionEnd(), 7);
+    QVERIFY(find1->isVisible());
+}
+
+void TestFind::field_emptied_on_close_and_focused_on_show_data()
+{
+    QTest::addColumn<bool>("by_button");
+    QTest::newRow("Отмена") << true;
+    QTest::newRow("close box") << false;
+}
+
+void TestFind::field_emptied_on_close_and_focused_on_show()
+{
+    QFETCH(bool, by_button);
+    QCOMPARE(QApplication::focusWidget(), find1->find_edit);
+    QTest::keyClicks(find1->find_edit, u"head"_s);
+    QCOMPARE(find1->find_edit->text(), u"head"_s);
+    find1->find_btn->setFocus();
+
+    if (by_button)
+        QTest::mouseClick(find1->cansel_btn, Qt::LeftButton);
+    else
+        find1->close(); // what the window system's close box asks for
+    QVERIFY(!find1->isVisible());
+    QVERIFY(find1->find_edit->text().isEmpty());
+
+    open_find();
+    QVERIFY(find1->find_edit->text().isEmpty());
+    QTRY_COMPARE(QApplication::focusWidget(), find1->find_edit);
+}
+
+void TestFind::find_again_keeps_the_field()
+{
+    QTest::keyClicks(find1->find_edit, u"title"_s);
+    main_form->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), main_form);
+    open_find();
+    QCOMPARE(find1->find_edit->text(), u"title"_s);
+}
+
+void TestFind::enter_does_not_search_and_escape_does_not_close()
+{
+    QTest::keyClicks(find1->find_edit, u"BODY"_s);
+    BoxCounter boxes;
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QTest::keyClick(find1->find_edit, key);
+        QTest::keyClick(find1, key);
+    }
+    QTest::qWait(50);
+    QCOMPARE(boxes.count, 0);
+    QVERIFY(find1->isVisible());
+    QCOMPARE(find1->find_edit->text(), u"BODY"_s);
+
+    // The keys do arrive: the focused button answers Enter.
+    find1->find_edit->setText(u"title"_s);
+    find1->find_btn->setFocus();
+    QTest::keyClick(find1->find_btn, Qt::Key_Return);
+    QCOMPARE(memo()->textCursor().selectedText(), u"title"_s);
+}
+
+void TestFind::edit_keys_act_on_the_editor_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("paste"); // otherwise select all
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << true;
+    QTest::newRow("Ctrl+V, Russian layout") << 0x041C << true;
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << false;
+    QTest::newRow("Ctrl+A, Russian layout") << 0x0424 << false;
+}
+
+void TestFind::edit_keys_act_on_the_editor()
+{
+    QFETCH(int, key);
+    QFETCH(bool, paste);
+    QGuiApplication::clipboard()->setText(u"PASTED"_s);
+    search(u"body"_s); // the editor's selection: "body" of "<body>"
+    find1->find_edit->setText(u"abc"_s);
+    find1->find_edit->setFocus();
+    find1->find_edit->setCursorPosition(1);
+
+    QTest::sendKeyEvent(QTest::Click, find1->find_edit, Qt::Key(key), QString(), Qt::ControlModifier);
+    if (paste) {
+        QVERIFY(memo()->toPlainText().contains(u"\n<PASTED>\n"_s));
+        QVERIFY(memo()->toPlainText().contains(u"</body>"_s));
+    } else {
+        QCOMPARE(memo()->textCursor().selectedText().size(), memo()->document()->characterCount() - 1);
+    }
+    // The field saw nothing of it.
+    QCOMPARE(find1->find_edit->text(), u"abc"_s);
+    QVERIFY(!find1->find_edit->hasSelectedText());
+    QCOMPARE(find1->find_edit->cursorPosition(), 1);
+}
+
+ZARVIK_TEST_MAIN(TestFind)
+#include "tst_find.moc"
