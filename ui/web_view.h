@@ -1,7 +1,14 @@
 // The page renderer of the browser view, on Qt WebEngine.
 #pragma once
 
-// Sets what the browser engine needs before the application object exists (sandbox rules).
+#include <QUrl>
+
+// Sets what the browser engine needs before the application object exists: the sandbox rule for root, shared
+// GL contexts and the page scheme. Call it first in main(); later calls change nothing.
 void prepare_web_engine();
-// Makes the browser view render pages with the web engine.
+// Makes the browser view render pages with the web engine (created on the first page, not here).
 void install_web_page_view();
+
+// Where the browser view shows the local file `file_url` (a file: URL): "zarvik-page:" followed by the file's
+// path, so that relative links resolve against the file's folder. Any other URL comes back unchanged.
+QUrl page_address(const QUrl &file_url);

@@ -1,0 +1,389 @@
+// The preview and the help page through the real windows, rendered by the web engine under offscreen.
+#include "test_environment.h"
+
+#include "core/document_loading.h"
+#include "core/recovery.h"
+#include "core/text_codec.h"
+#include "ui/browser_window.h"
+#include "ui/edit_window.h"
+#include "ui/forms.h"
+#include "ui/main_panel.h"
+#include "ui/web_view.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A crashed or stuck renderer never answers: every wait ends.
+constexpr int engine_timeout = 20000; // under the minute a test function may take
+
+void write_file(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray read_file(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Puts a document into the editor as opening a file of these bytes would, without a file name.
+void load_bytes(const QByteArray &bytes)
+{
+    zarvik::LoadedDocument loaded = zarvik::decode_document(bytes);
+    window_form->set_encoding(loaded.encoding);
+    window_form->load_text(loaded.text, std::move(loaded.utf8_crlf));
+}
+
+// Opens `path` through File > Open, answering the program's own file dialog. False when it was not opened.
+[[nodiscard]] bool open_through_dialog(const QString &path)
+{
+    bool answered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || answered)
+            return;
+        answered = true;
+        // As the user does: the folder, then the name typed (the folder's listing may not be loaded yet).
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        if (!name) {
+            dialog->reject(); // reported by the path check below
+            return;
+        }
+        name->setText(QFileInfo(path).fileName());
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog's own accept checks the choice
+    });
+    poll.start(20);
+    main_form->F_open->trigger();
+    if (!answered || main_form->document_path() != path) {
+        qWarning("%s was not opened", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+QByteArray concatenated(const QList<QByteArray> &chunks)
+{
+    QByteArray all;
+    for (const QByteArray &chunk : chunks)
+        all.append(chunk);
+    return all;
+}
+
+} // namespace
+
+class TstPreview : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    QString start_folder_;
+
+    QWebEngineView *web_view() const
+    {
+        return browser_form->WebBrowser1 ? browser_form->WebBrowser1->findChild<QWebEngineView *>() : nullptr;
+    }
+
+    // Waits until the view has finished loading `address`; call it before events run after the load was asked
+    // for, so that its end is not missed. False when the load never ends well.
+    bool wait_for_load(const QUrl &address)
+    {
+        QWebEngineView *view = web_view();
+        if (!view)
+            return false;
+        QSignalSpy finished(view, &QWebEngineView::loadFinished);
+        return QTest::qWaitFor(
+            [&] { return !finished.isEmpty() && finished.last().at(0).toBool() && view->url() == address; },
+            engine_timeout);
+    }
+
+    // The value of a script in the shown page, or an invalid QVariant when the renderer does not answer.
+    QVariant evaluate(const QString &script)
+    {
+        if (!web_view())
+            return {};
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        web_view()->page()->runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
+        if (!QTest::qWaitFor([&] { return answer->has_value(); }, engine_timeout))
+            return {};
+        return **answer;
+    }
+
+    // Waits for a script expression to become a non-empty string (an asynchronous result) and returns it.
+    QString wait_for_string(const QString &expression)
+    {
+        QString value;
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                value = evaluate(expression).toString();
+                return !value.isEmpty();
+            },
+            engine_timeout);
+        return answered ? value : QString();
+    }
+
+    // Presses "Браузер" and waits until the view has loaded `address` with the editor swapped for it.
+    [[nodiscard]] bool preview(const QUrl &address)
+    {
+        main_form->br_btn->click();
+        if (!browser_form->isVisible() || window_form->isVisible() || !main_form->br_btn->isChecked()) {
+            qWarning("the views were not switched");
+            return false;
+        }
+        if (!wait_for_load(address)) {
+            qWarning("%s was not loaded", qPrintable(address.toString()));
+            return false;
+        }
+        return true;
+    }
+
+    QUrl untitled_address() const
+    {
+        return page_address(QUrl::fromLocalFile(start_folder_ + u"/untitled.html"_s));
+    }
+
+private slots:
+    void init()
+    {
+        // Each run starts in its own folder: an untitled page resolves there and Help looks there.
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        start_folder_ = QFileInfo(folder_->path()).canonicalFilePath();
+        QVERIFY(QDir::setCurrent(start_folder_));
+        create_forms();
+        main_form->show();
+    }
+
+    void cleanup()
+    {
+        destroy_forms();
+        zarvik::remove_recovery(); // else the next start would ask about it
+        QDir::setCurrent(QDir::tempPath());
+        folder_.reset();
+    }
+
+    void template_previews_as_rendered_page()
+    {
+        QVERIFY(preview(untitled_address()));
+        QCOMPARE(evaluate(u"document.title"_s).toString(), u"Untitled"_s);
+        QCOMPARE(evaluate(u"document.contentType"_s).toString(), u"text/html"_s);
+        // Rendered, not shown as text: the head's elements are elements.
+        QCOMPARE(evaluate(u"document.getElementsByTagName('title').length"_s).toInt(), 1);
+    }
+
+    void large_page_renders()
+    {
+        constexpr int paragraphs = 60'000;
+        QByteArray page = "<html>\r\n<head><title>Large</title></head>\r\n<body>\r\n";
+        for (int index = 0; index < paragraphs; ++index)
+            page += "<p class=\"row\">Paragraph " + QByteArray::number(index) +
+                    " of a page that is well beyond two megabytes in size, one line each.</p>\r\n";
+        page += "</body>\r\n</html>\r\n";
+        QVERIFY(page.size() > 5 * 1024 * 1024);
+        load_bytes(page);
+
+        QVERIFY(preview(untitled_address()));
+        QCOMPARE(evaluate(u"document.getElementsByClassName('row').length"_s).toInt(), paragraphs);
+        QCOMPARE(evaluate(u"document.body.lastElementChild.textContent.split(' ')[1]"_s).toString(),
+                 QString::number(paragraphs - 1));
+    }
+
+    void relative_image_loads_from_document_folder()
+    {
+        const QString site = start_folder_ + u"/site"_s;
+        QVERIFY(QDir().mkpath(site));
+        QImage picture(13, 7, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(site + u"/pic.png"_s));
+        // The same name in the start-up folder is a different picture: the document's folder must win.
+        QVERIFY(QImage(5, 5, QImage::Format_RGB32).save(start_folder_ + u"/pic.png"_s));
+        write_file(site + u"/page.html"_s, "<html><body><img id=\"picture\" src=\"pic.png\"></body></html>");
+        QVERIFY(open_through_dialog(site + u"/page.html"_s));
+
+        QVERIFY(preview(page_address(QUrl::fromLocalFile(site + u"/page.html"_s))));
+        QCOMPARE(wait_for_string(u"String(document.getElementById('picture').complete && "
+                                 u"document.getElementById('picture').naturalWidth || '')"_s),
+                 u"13"_s);
+    }
+
+    void page_scripts_cannot_read_local_files_data()
+    {
+        QTest::addColumn<QString>("attempt");
+        // Each attempt ends by setting window.outcome to "read: ..." or "refused: ...".
+        const QString xhr = u"try { const request = new XMLHttpRequest(); request.open('GET', '%1', false); "
+                            u"request.send(); window.outcome = 'read: ' + request.responseText; } "
+                            u"catch (error) { window.outcome = 'refused: ' + error; }"_s;
+        const QString fetch = u"fetch('%1').then(reply => reply.text()).then("
+                              u"text => window.outcome = 'read: ' + text, "
+                              u"error => window.outcome = 'refused: ' + error);"_s;
+        QTest::newRow("XHR of a file next to the page") << xhr.arg(u"notes.txt"_s);
+        QTest::newRow("XHR of a file: URL elsewhere") << xhr.arg(u"file://FOLDER/secret.txt"_s);
+        QTest::newRow("fetch of a file next to the page") << fetch.arg(u"notes.txt"_s);
+        QTest::newRow("fetch of a file: URL elsewhere") << fetch.arg(u"file://FOLDER/secret.txt"_s);
+        QTest::newRow("frame showing a file next to the page")
+            << u"const frame = document.createElement('iframe'); frame.src = 'notes.txt'; "
+               u"frame.onload = () => { try { window.outcome = 'read: ' + "
+               u"frame.contentDocument.body.textContent; } catch (error) { window.outcome = 'refused: ' + "
+               u"error; } }; document.body.appendChild(frame);"_s;
+        QTest::newRow("canvas drawing the page's own picture")
+            << u"const canvas = document.createElement('canvas'); const context = canvas.getContext('2d'); "
+               u"context.drawImage(document.getElementById('picture'), 0, 0); "
+               u"try { window.outcome = 'read: ' + context.getImageData(0, 0, 1, 1).data[1]; } "
+               u"catch (error) { window.outcome = 'refused: ' + error; }"_s;
+    }
+
+    void page_scripts_cannot_read_local_files()
+    {
+        QFETCH(QString, attempt);
+        const QString site = start_folder_ + u"/site"_s;
+        QVERIFY(QDir().mkpath(site));
+        write_file(site + u"/notes.txt"_s, "next to the page");
+        write_file(start_folder_ + u"/secret.txt"_s, "elsewhere");
+        QImage picture(9, 4, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QVERIFY(picture.save(site + u"/pic.png"_s));
+        write_file(site + u"/page.html"_s, "<html><body><img id=\"picture\" src=\"pic.png\"></body></html>");
+        QVERIFY(open_through_dialog(site + u"/page.html"_s));
+        QVERIFY(preview(page_address(QUrl::fromLocalFile(site + u"/page.html"_s))));
+        // The page itself works: its own picture is there.
+        QCOMPARE(wait_for_string(u"String(document.getElementById('picture').complete && "
+                                 u"document.getElementById('picture').naturalWidth || '')"_s),
+                 u"9"_s);
+
+        evaluate(attempt.replace(u"FOLDER"_s, start_folder_));
+        const QString outcome = wait_for_string(u"window.outcome || ''"_s);
+        QVERIFY2(outcome.startsWith(u"refused: "_s), qPrintable(outcome));
+    }
+
+    void cyrillic_text_reads_back_in_document_encoding_data()
+    {
+        QTest::addColumn<QString>("charset");
+        QTest::addColumn<zarvik::Charset>("encoding");
+        QTest::newRow("windows-1251") << u"windows-1251"_s << zarvik::Charset::Windows1251;
+        QTest::newRow("UTF-8") << u"UTF-8"_s << zarvik::Charset::Utf8;
+    }
+
+    void cyrillic_text_reads_back_in_document_encoding()
+    {
+        QFETCH(QString, charset);
+        QFETCH(zarvik::Charset, encoding);
+        const QString words = u"Съешь же ещё этих мягких французских булок, да выпей чаю"_s;
+        // No declaration in the page: only the document's encoding tells the browser how to read it.
+        const QString page = u"<html><body><p id=\"words\">"_s + words + u"</p></body></html>"_s;
+        const QString path = start_folder_ + u"/страница.html"_s;
+        write_file(path, zarvik::encode_text(page, {encoding, false}));
+        QVERIFY(open_through_dialog(path));
+        QCOMPARE(window_form->encoding().charset, encoding);
+
+        QVERIFY(preview(page_address(QUrl::fromLocalFile(path))));
+        QCOMPARE(evaluate(u"document.getElementById('words').textContent"_s).toString(), words);
+        QCOMPARE(evaluate(u"document.characterSet"_s).toString(), charset);
+    }
+
+    void preview_refused_without_lower_case_html_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("capitals") << QByteArray("<HTML>\r\n<body>Page</body>\r\n</HTML>\r\n");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void preview_refused_without_lower_case_html()
+    {
+        QFETCH(QByteArray, text);
+        if (text.isEmpty())
+            main_form->F_newClick();
+        else
+            load_bytes(text);
+
+        main_form->br_btn->click();
+        QVERIFY(main_form->ed_btn->isChecked());
+        QVERIFY(!main_form->br_btn->isChecked());
+        QVERIFY(window_form->isVisible());
+        QVERIFY(!browser_form->isVisible());
+        QCOMPARE(browser_form->pages_shown(), 0);
+        QVERIFY(!browser_form->WebBrowser1); // the engine is not even started
+        QVERIFY(!zarvik::recovery_exists());
+    }
+
+    void help_page_data()
+    {
+        QTest::addColumn<bool>("with_html");
+        QTest::newRow("page with <html>") << true;
+        QTest::newRow("text without <html>") << false;
+    }
+
+    void help_page()
+    {
+        QFETCH(bool, with_html);
+        QVERIFY(QDir().mkpath(start_folder_ + u"/help"_s));
+        const QString help = start_folder_ + u"/help/hs.html"_s;
+        write_file(help, "<html><head><meta charset=\"utf-8\"><title>Справка</title></head>"
+                         "<body><p>Помощь</p></body></html>");
+        QCOMPARE(main_form->help_path(), help);
+        if (!with_html)
+            load_bytes("<body>No page here</body>");
+
+        main_form->mmH->trigger();
+        QCOMPARE(browser_form->isVisible(), with_html);
+        QCOMPARE(window_form->isVisible(), !with_html);
+        QVERIFY(main_form->ed_btn->isChecked()); // Help does not press "Браузер"
+        // Hidden or not, the view loads the help page.
+        QVERIFY(wait_for_load(page_address(QUrl::fromLocalFile(help))));
+        QCOMPARE(evaluate(u"document.title"_s).toString(), u"Справка"_s);
+
+        if (with_html) {
+            main_form->ed_btn->click(); // already down: still shows the editor again
+            QVERIFY(window_form->isVisible());
+            QVERIFY(!browser_form->isVisible());
+        }
+    }
+
+    void every_preview_writes_recovery_file_and_reloads()
+    {
+        QVERIFY(preview(untitled_address()));
+        QCOMPARE(read_file(zarvik::recovery_path()), concatenated(window_form->encoded_chunks()));
+        QCOMPARE(evaluate(u"document.getElementById('later') === null"_s).toBool(), true);
+
+        // An edit made while the page is shown appears with the next press, and is in the recovery file too.
+        QTextCursor cursor = window_form->Memo1->document()->find(u"<body>"_s);
+        QVERIFY(!cursor.isNull());
+        cursor.insertText(u"<body><p id=\"later\">Позже</p>"_s);
+        const QByteArray edited = concatenated(window_form->encoded_chunks());
+        QVERIFY(edited.contains("later"));
+        QVERIFY(preview(untitled_address()));
+        QCOMPARE(read_file(zarvik::recovery_path()), edited);
+        QCOMPARE(wait_for_string(u"document.getElementById('later') ? "
+                                 u"document.getElementById('later').textContent : ''"_s),
+                 u"Позже"_s);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    zarvik_test::isolate_environment();
+    prepare_web_engine();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    install_web_page_view();
+    TstPreview tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_preview.moc"
