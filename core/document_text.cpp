@@ -59,7 +59,7 @@ qsizetype DocumentText::count_units(QByteArrayView bytes)
     qsizetype four_byte_leads = 0;
     for (; i + 8 <= n; i += 8) {
         const quint64 w = load_word(p + i);
-        const quint64 continuation = w & ~(w << 1) & high_bits; // 10xxxxxx
+        const quint64 continuation = w & ~(w << 1) & high_bits;               // 10xxxxxx
         const quint64 lead4 = w & (w << 1) & (w << 2) & (w << 3) & high_bits; // 1111xxxx
         zero_weight += qPopulationCount(continuation) + qPopulationCount(bytes_equal(w, '\n'));
         four_byte_leads += qPopulationCount(lead4);
@@ -191,7 +191,8 @@ QString DocumentText::replace(qsizetype position, qsizetype removed, QStringView
     position = gap_units_;
 
     const qsizetype removed_end = byte_after_units(gap_end_, removed);
-    QString removed_text = from_utf8_crlf(QByteArrayView(buffer_.constData() + gap_end_, removed_end - gap_end_));
+    QString removed_text =
+        from_utf8_crlf(QByteArrayView(buffer_.constData() + gap_end_, removed_end - gap_end_));
     gap_end_ = removed_end;
 
     QByteArray added_bytes;

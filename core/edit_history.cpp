@@ -64,7 +64,8 @@ UndoPlan EditHistory::undo_plan(const DocumentText &live) const
         plan.position = last_change_.position;
         plan.length = last_change_.added;
         plan.text = last_change_.removed;
-        plan.changes_nothing = plan.length == plan.text.size() && live.mid(plan.position, plan.length) == plan.text;
+        plan.changes_nothing =
+            plan.length == plan.text.size() && live.mid(plan.position, plan.length) == plan.text;
         return plan;
     }
     plan.whole_text = true;

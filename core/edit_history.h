@@ -24,9 +24,9 @@ struct TextChange
 struct UndoPlan
 {
     bool whole_text = false;
-    qsizetype position = 0;  // range edit: replace `length` units at `position` by `text`
+    qsizetype position = 0; // range edit: replace `length` units at `position` by `text`
     qsizetype length = 0;
-    QString text;            // the range's new text, or the whole new text
+    QString text;                 // the range's new text, or the whole new text
     bool changes_nothing = false; // the target equals the editor's text: no notification will follow
 };
 

@@ -12,8 +12,8 @@ namespace {
 using enum PaletteId;
 using enum ButtonAction;
 
-constexpr PaletteButton snippet(PaletteId palette, QLatin1StringView name, int left, int top, QStringView hint,
-                                QLatin1StringView text, QLatin1StringView icon)
+constexpr PaletteButton snippet(PaletteId palette, QLatin1StringView name, int left, int top,
+                                QStringView hint, QLatin1StringView text, QLatin1StringView icon)
 {
     return {palette, name, left, top, hint, Snippet, text, icon, {}, false, false};
 }
@@ -31,7 +31,7 @@ const std::array buttons{
     snippet(Common, "Par_btn"_L1, 8, 40, u"Абзац", "<p></p>"_L1, "paragraph"_L1),
     snippet(Common, "nb_btn"_L1, 40, 40, u"Неразрывный пробел", "&nbsp;"_L1, "nbsp"_L1),
     snippet(Common, "br_btn"_L1, 72, 40, u"Перенос каретки", "<br>"_L1, "line_break"_L1),
-    // The left-align button aligns left (the original table gave it the right-align text).
+    // Left alignment for the left-align button (not the right-align text of SpeedButton9).
     snippet(Common, "al_left_btn"_L1, 8, 72, u"Выравнивание по левому краю", "<p align=\"left\"></p>"_L1,
             "align_left"_L1),
     snippet(Common, "al_center_btn"_L1, 40, 72, u"Выравнивание по центру", "<div align=\"center\"></div>"_L1,
@@ -44,7 +44,8 @@ const std::array buttons{
     snippet(Tables, "table_row_btn"_L1, 72, 8, u"Ряд", "<tr></tr>"_L1, "table_row"_L1),
     snippet(Tables, "table_data_btn"_L1, 8, 40, u"Ячейка", "<td></td>"_L1, "table_cell"_L1),
     snippet(Tables, "table_header_btn"_L1, 40, 40, u"Заголовок таблицы", "<th></th>"_L1, "table_header"_L1),
-    snippet(Tables, "table_caption_btn"_L1, 72, 40, u"Заголовок", "<caption></caption>"_L1, "table_caption"_L1),
+    snippet(Tables, "table_caption_btn"_L1, 72, 40, u"Заголовок", "<caption></caption>"_L1,
+            "table_caption"_L1),
 
     snippet(Fonts, "h1_btn"_L1, 8, 8, u"Заголовок 1", "<h1></h1>"_L1, "h1"_L1),
     snippet(Fonts, "h2_btn"_L1, 40, 8, u"Заголовок 2", "<h2></h2>"_L1, "h2"_L1),

@@ -13,8 +13,8 @@ enum class ButtonAction { Snippet, BodyWizard, LinkWizard, ImageWizard, TableWiz
 struct PaletteButton
 {
     PaletteId palette;
-    QLatin1StringView name;  // the control's name, e.g. "Par_btn"
-    int left;                // position in the palette's client area
+    QLatin1StringView name; // the control's name, e.g. "Par_btn"
+    int left;               // position in the palette's client area
     int top;
     QStringView hint;
     ButtonAction action;

@@ -43,8 +43,8 @@ QString range_text(QTextDocument *document, int position, int length)
 } // namespace
 
 Twindow_form::Twindow_form(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , font_dialog_font_(design_font(11))
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      font_dialog_font_(design_font(11))
 {
     setObjectName(u"window_form"_s);
     setWindowTitle(zarvik::document_caption({}));
@@ -60,7 +60,8 @@ Twindow_form::Twindow_form(QWidget *parent)
     Memo1->installEventFilter(this);
     // The selection stays visible while another window (the find window) has the focus.
     QPalette palette = Memo1->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     Memo1->setPalette(palette);

@@ -8,8 +8,8 @@
 
 void show_error(const QString &message, QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), zarvik::with_full_stop(message),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                    zarvik::with_full_stop(message), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText); // a file name with "<" must not be read as markup
     box.exec();
 }

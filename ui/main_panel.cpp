@@ -27,8 +27,8 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -72,8 +72,9 @@ QAction *add_separator_item(QMenu *menu, const char *name)
 } // namespace
 
 Tmain_form::Tmain_form(QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint)
 {
     setObjectName(u"main_form"_s);
     setWindowTitle(u"Zarvik"_s);
@@ -246,8 +247,8 @@ void Tmain_form::build_tool_bar()
     tb_fonts = add_palette_toggle(u"Шрифты"_s, 11);
 
     const std::pair<QToolButton *, const char *> names[] = {
-        {tb_new, "tb_new"},   {tb_open, "tb_open"},     {tb_save, "tb_save"},     {tb_find, "tb_find"},
-        {tb_undo, "tb_undo"}, {tb_cut, "tb_cut"},       {tb_copy, "tb_copy"},     {tb_paste, "tb_paste"},
+        {tb_new, "tb_new"},     {tb_open, "tb_open"},     {tb_save, "tb_save"},     {tb_find, "tb_find"},
+        {tb_undo, "tb_undo"},   {tb_cut, "tb_cut"},       {tb_copy, "tb_copy"},     {tb_paste, "tb_paste"},
         {tb_print, "tb_print"}, {tb_common, "tb_common"}, {tb_tables, "tb_tables"}, {tb_fonts, "tb_fonts"}};
     for (const auto &[button, name] : names)
         button->setObjectName(QLatin1StringView(name));
@@ -303,7 +304,7 @@ void Tmain_form::changeEvent(QEvent *event)
     // Minimising the strip takes the whole program off the screen; restoring brings it back as it was.
     if (isMinimized()) {
         const QList<QWidget *> windows = {common_form, tables_form, fonts_form, window_form, browser_form,
-                                          body_form,   href_form,   img_form,    table_form,  find1};
+                                          body_form,   href_form,   img_form,   table_form,  find1};
         hidden_by_minimize_.clear();
         for (QWidget *window : windows)
             if (window && window->isVisible()) {
@@ -533,12 +534,12 @@ bool Tmain_form::save_to(const QString &path)
         const qsizetype bad = zarvik::first_unencodable(text, encoding.charset);
         if (bad >= 0) {
             // Never write replacement bytes silently: the user decides, before anything is written.
-            QMessageBox question(
-                QMessageBox::Question, QCoreApplication::applicationName(),
-                u"Текст содержит символы, которых нет в кодировке %1 (первый: «%2»).\r\n"
-                u"Сохранить документ в кодировке UTF-8?"_s.arg(zarvik::charset_name(encoding.charset),
-                                                                text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1)),
-                QMessageBox::Yes | QMessageBox::No, this);
+            QMessageBox question(QMessageBox::Question, QCoreApplication::applicationName(),
+                                 u"Текст содержит символы, которых нет в кодировке %1 (первый: «%2»).\r\n"
+                                 u"Сохранить документ в кодировке UTF-8?"_s.arg(
+                                     zarvik::charset_name(encoding.charset),
+                                     text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1)),
+                                 QMessageBox::Yes | QMessageBox::No, this);
             question.setDefaultButton(QMessageBox::Yes);
             question.setEscapeButton(QMessageBox::No);
             question.setTextFormat(Qt::PlainText);
@@ -548,9 +549,8 @@ bool Tmain_form::save_to(const QString &path)
         }
     }
     const QList<QByteArray> chunks = window_form->encoded_chunks();
-    const zarvik::FileError error =
-        zarvik::write_file_atomically(path, QList<QByteArrayView>(chunks.begin(), chunks.end()),
-                                      zarvik::Durability::Synced);
+    const zarvik::FileError error = zarvik::write_file_atomically(
+        path, QList<QByteArrayView>(chunks.begin(), chunks.end()), zarvik::Durability::Synced);
     if (error != zarvik::FileError::None) {
         if (encoding != window_form->encoding())
             window_form->set_encoding(encoding);
@@ -641,7 +641,8 @@ void Tmain_form::br_btnClick()
     browser_form->show();
     if (!window_form->write_recovery_copy())
         return;
-    const QString folder = document_path_.isEmpty() ? start_folder_ : QFileInfo(document_path_).absolutePath();
+    const QString folder =
+        document_path_.isEmpty() ? start_folder_ : QFileInfo(document_path_).absolutePath();
     const QString file = document_path_.isEmpty() ? u"untitled.html"_s : QFileInfo(document_path_).fileName();
     const QList<QByteArray> chunks = window_form->encoded_chunks();
     QByteArray page;
@@ -663,8 +664,7 @@ void Tmain_form::mmHClick()
     QString help = help_path_;
     if (!QFileInfo::exists(help)) {
         // Started elsewhere than its own folder: the copy installed with the program.
-        const QString installed =
-            QCoreApplication::applicationDirPath() + u"/../share/zarvik/help/hs.html"_s;
+        const QString installed = QCoreApplication::applicationDirPath() + u"/../share/zarvik/help/hs.html"_s;
         if (QFileInfo::exists(installed))
             help = QFileInfo(installed).canonicalFilePath();
     }

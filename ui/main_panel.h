@@ -109,10 +109,10 @@ private:
     bool untitled_ = true;
     int strip_height_ = 0;
     QString help_path_;
-    QString start_folder_;       // current at start-up: an untitled page's links resolve here
-    QString document_path_;      // the save dialog's file name
-    QString open_file_name_;     // the open dialog's file name
-    QString open_filter_;        // the filter chosen at each dialog's last accepted run
+    QString start_folder_;   // current at start-up: an untitled page's links resolve here
+    QString document_path_;  // the save dialog's file name
+    QString open_file_name_; // the open dialog's file name
+    QString open_filter_;    // the filter chosen at each dialog's last accepted run
     QString save_filter_;
     QList<QWidget *> hidden_by_minimize_;
 };

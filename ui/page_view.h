@@ -11,7 +11,8 @@ class PageView : public QWidget
     Q_OBJECT
 public:
     using QWidget::QWidget;
-    // Renders `page` (bytes in `charset`) as if it were the file `document_url`: relative links resolve there.
+    // Renders `page` (bytes in `charset`) as if it were the file `document_url`: relative links resolve
+    // there.
     virtual void show_page(const QByteArray &page, const QString &charset, const QUrl &document_url) = 0;
     // Loads a location (the help page).
     virtual void navigate(const QUrl &location) = 0;

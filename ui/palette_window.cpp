@@ -9,9 +9,10 @@
 
 using namespace Qt::StringLiterals;
 
-PaletteWindow::PaletteWindow(zarvik::PaletteId palette, const QString &caption, QSize client_size, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , palette_(palette)
+PaletteWindow::PaletteWindow(zarvik::PaletteId palette, const QString &caption, QSize client_size,
+                             QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      palette_(palette)
 {
     setWindowTitle(caption);
     setFixedSize(client_size);
@@ -19,27 +20,27 @@ PaletteWindow::PaletteWindow(zarvik::PaletteId palette, const QString &caption, 
     letter_font.setStyleHint(QFont::SansSerif);
     letter_font.setPixelSize(11);
 
-    for (const zarvik::PaletteButton &spec : zarvik::palette_buttons()) {
-        if (spec.palette != palette)
+    for (const zarvik::PaletteButton &entry : zarvik::palette_buttons()) {
+        if (entry.palette != palette)
             continue;
         auto *button = new QToolButton(this);
-        button->setObjectName(spec.name);
-        button->setGeometry(spec.left, spec.top, zarvik::palette_button_size, zarvik::palette_button_size);
+        button->setObjectName(entry.name);
+        button->setGeometry(entry.left, entry.top, zarvik::palette_button_size, zarvik::palette_button_size);
         button->setAutoRaise(true); // flat
         button->setFocusPolicy(Qt::NoFocus);
-        button->setToolTip(spec.hint.toString());
-        button->setAccessibleName(spec.hint.toString());
-        if (spec.letter.isEmpty()) {
-            button->setIcon(QIcon(u":/icons/"_s + spec.icon + u".svg"_s));
+        button->setToolTip(entry.hint.toString());
+        button->setAccessibleName(entry.hint.toString());
+        if (entry.letter.isEmpty()) {
+            button->setIcon(QIcon(u":/icons/"_s + entry.icon + u".svg"_s));
             button->setIconSize(QSize(16, 16));
         } else {
             QFont font = letter_font;
-            font.setBold(spec.bold);
-            font.setItalic(spec.italic);
+            font.setBold(entry.bold);
+            font.setItalic(entry.italic);
             button->setFont(font);
-            button->setText(spec.letter.toString());
+            button->setText(entry.letter.toString());
         }
-        connect(button, &QToolButton::clicked, this, [this, &spec] { button_clicked(spec); });
+        connect(button, &QToolButton::clicked, this, [this, &entry] { button_clicked(entry); });
     }
 }
 

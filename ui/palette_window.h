@@ -1,4 +1,5 @@
-// What the three tag palettes share: a small floating tool window of flat buttons built from the button table.
+// What the three tag palettes share: a small floating tool window of flat buttons built from the button
+// table.
 #pragma once
 
 #include "core/palette_buttons.h"

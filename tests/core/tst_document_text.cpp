@@ -50,7 +50,8 @@ void TestDocumentText::line_breaks_data()
     QTest::newRow("CR CR LF LF") << u"\r\r\n\n"_s << QByteArray("\r\n\r\n\r\n") << 3;
     QTest::newRow("Cyrillic") << u"Привет"_s << QString(u"Привет"_s).toUtf8() << 6;
     QTest::newRow("surrogate pair counts two") << u"a😀b"_s << QString(u"a😀b"_s).toUtf8() << 4;
-    QTest::newRow("line separator stays a character") << u"a\u2028b"_s << QString(u"a\u2028b"_s).toUtf8() << 3;
+    QTest::newRow("line separator stays a character")
+        << u"a\u2028b"_s << QString(u"a\u2028b"_s).toUtf8() << 3;
     QTest::newRow("NUL") << QString(QChar(0)) << QByteArray(1, '\0') << 1;
 }
 
@@ -100,7 +101,8 @@ void TestDocumentText::edits_match_a_plain_string()
     DocumentText text(model);
     for (int step = 0; step < 3000; ++step) {
         const qsizetype position = safe_position(model, random.bounded(int(model.size()) + 1));
-        const qsizetype removed = safe_position(model, position + random.bounded(int(model.size() - position) + 1) / 4) - position;
+        const qsizetype removed =
+            safe_position(model, position + random.bounded(int(model.size() - position) + 1) / 4) - position;
         const QString added = random_piece(random, step % 50 == 0 ? 400 : 6);
         QCOMPARE(text.mid(position, removed), model.mid(position, removed));
         const QString gone = text.replace(position, removed, added);
@@ -240,7 +242,8 @@ void TestDocumentText::bookkeeping_matches_naive_model()
             const QString &model = naive.editor;
             const qsizetype position = safe_position(model, random.bounded(int(model.size()) + 1));
             const qsizetype removed =
-                safe_position(model, position + random.bounded(int(model.size() - position) + 1) / 3) - position;
+                safe_position(model, position + random.bounded(int(model.size() - position) + 1) / 3) -
+                position;
             const QString added = random_piece(random, 5);
             if (removed == 0 && added.isEmpty())
                 continue;

@@ -4,8 +4,8 @@
 
 #include "core/page_template.h"
 #include "core/recovery.h"
-#include "ui/edit_window.h"
 #include "ui/browser_window.h"
+#include "ui/edit_window.h"
 #include "ui/forms.h"
 #include "ui/main_panel.h"
 
@@ -192,8 +192,8 @@ void TestFiles::open_and_save_keep_the_encoding_data()
                                            << u"<meta charset=\"windows-1251\">"_s + russian;
     QTest::newRow("UTF-8") << russian.toUtf8() << russian;
     QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + russian.toUtf8() << russian;
-    QTest::newRow("invalid UTF-8 and NUL bytes") << QByteArray("a\0\xFF\xC3(b", 6)
-                                                 << u"a"_s + QChar(0) + u"яГ(b"_s;
+    QTest::newRow("invalid UTF-8 and NUL bytes")
+        << QByteArray("a\0\xFF\xC3(b", 6) << u"a"_s + QChar(0) + u"яГ(b"_s;
 }
 
 void TestFiles::open_and_save_keep_the_encoding()

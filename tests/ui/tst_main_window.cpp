@@ -45,7 +45,10 @@ private slots:
     void font_dialog_remembers_its_own_font();
 
 private:
-    static QToolButton *tool(const char *name) { return main_form->findChild<QToolButton *>(QLatin1StringView(name)); }
+    static QToolButton *tool(const char *name)
+    {
+        return main_form->findChild<QToolButton *>(QLatin1StringView(name));
+    }
 };
 
 void TestMainWindow::init()
@@ -76,12 +79,12 @@ void TestMainWindow::menus_as_designed()
             list << (action->isSeparator() ? u"-"_s : action->text());
         return list;
     };
-    QCOMPARE(items(main_form->mmF),
-             (QStringList{u"Новый...\tCtrl+N"_s, u"Открыть\tCtrl+O"_s, u"-"_s, u"Сохранить\tCtrl+S"_s,
-                          u"Сохранить как..."_s, u"-"_s, u"Печать...\tCtrl+P"_s, u"Принтер"_s, u"-"_s, u"Выход"_s}));
+    QCOMPARE(items(main_form->mmF), (QStringList{u"Новый...\tCtrl+N"_s, u"Открыть\tCtrl+O"_s, u"-"_s,
+                                                 u"Сохранить\tCtrl+S"_s, u"Сохранить как..."_s, u"-"_s,
+                                                 u"Печать...\tCtrl+P"_s, u"Принтер"_s, u"-"_s, u"Выход"_s}));
     QCOMPARE(items(main_form->mmE),
-             (QStringList{u"Отмена"_s, u"-"_s, u"Найти"_s, u"-"_s, u"Вырезать\tCtrl+X"_s, u"Копировать\tCtrl+C"_s,
-                          u"Вставить\tCtrl+V"_s, u"Выделить все\tCtrl+A"_s}));
+             (QStringList{u"Отмена"_s, u"-"_s, u"Найти"_s, u"-"_s, u"Вырезать\tCtrl+X"_s,
+                          u"Копировать\tCtrl+C"_s, u"Вставить\tCtrl+V"_s, u"Выделить все\tCtrl+A"_s}));
     QCOMPARE(items(main_form->mmT), (QStringList{u"Шрифт"_s, u"Общие"_s, u"Таблицы"_s, u"Шрифты"_s}));
     for (QAction *item : {main_form->T_common, main_form->T_tables, main_form->T_fonts}) {
         QVERIFY(item->isCheckable());
@@ -97,9 +100,9 @@ void TestMainWindow::tool_bar_buttons_click_their_menu_items_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("item");
     const std::pair<const char *, const char *> rows[] = {
-        {"tb_new", "F_new"},   {"tb_open", "F_open"}, {"tb_save", "F_save"},   {"tb_find", "E_find"},
-        {"tb_undo", "E_undo"}, {"tb_cut", "E_cut"},   {"tb_copy", "E_copy"},   {"tb_paste", "E_paste"},
-        {"tb_print", "F_print"}};
+        {"tb_new", "F_new"},   {"tb_open", "F_open"},   {"tb_save", "F_save"},
+        {"tb_find", "E_find"}, {"tb_undo", "E_undo"},   {"tb_cut", "E_cut"},
+        {"tb_copy", "E_copy"}, {"tb_paste", "E_paste"}, {"tb_print", "F_print"}};
     for (const auto &[button, item] : rows)
         QTest::newRow(button) << QString::fromLatin1(button) << QString::fromLatin1(item);
 }
@@ -126,7 +129,8 @@ void TestMainWindow::tool_bar_hints()
     QCOMPARE(main_form->tb_label1->text(), u"Панели инструментов:  "_s);
     for (QToolButton *button : main_form->tb1->findChildren<QToolButton *>()) {
         if (button->text().isEmpty() || !button->icon().isNull())
-            QVERIFY2(!button->icon().isNull() && !button->icon().pixmap(16).isNull(), qPrintable(button->objectName()));
+            QVERIFY2(!button->icon().isNull() && !button->icon().pixmap(16).isNull(),
+                     qPrintable(button->objectName()));
     }
 }
 
@@ -234,7 +238,8 @@ void TestMainWindow::windows_are_arranged()
     }
     QCOMPARE(common_form->frameGeometry().top(), 132);
     QCOMPARE(tables_form->frameGeometry().top(), common_form->frameGeometry().bottom() + 1);
-    QCOMPARE(window_form->frameGeometry(), QRect(0, 132, screen.width() - palette_width, screen.height() - 162));
+    QCOMPARE(window_form->frameGeometry(),
+             QRect(0, 132, screen.width() - palette_width, screen.height() - 162));
     QCOMPARE(window_form->frameGeometry().right() + 1, common_form->frameGeometry().left());
     // The main window's size is held fixed.
     main_form->resize(300, 400);

@@ -1,8 +1,8 @@
 // Helpers for window tests: the program's windows for one test, and answering modal boxes without blocking.
 #pragma once
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -26,7 +26,8 @@ inline void cancel_pending_answers()
 // Runs `answer` on the next modal window that appears (polling, so a test never blocks on a dialog);
 // `answer` returns false to leave a window it does not handle to another answer and keep waiting.
 // Returns a flag that turns true once it handled one.
-inline std::shared_ptr<bool> when_modal_appears_if(std::function<bool(QWidget *)> answer, int timeout_ms = 5000)
+inline std::shared_ptr<bool> when_modal_appears_if(std::function<bool(QWidget *)> answer,
+                                                   int timeout_ms = 5000)
 {
     auto done = std::make_shared<bool>(false);
     auto *timer = new QTimer(answer_timers());
