@@ -7,6 +7,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zarvik {
 
 namespace {
@@ -48,39 +52,99 @@ inline quint64 bytes_equal(quint64 word, unsigned char byte)
 
 constexpr qsizetype minimum_gap = 64 * 1024;
 
-} // namespace
+// Editor units and line breaks in one pass. x86-64 always has SSE2: 16 bytes per step, with byte-wide
+// counters summed every 255 steps. Elsewhere 8 bytes per step in a 64-bit word.
+struct UnitCount
+{
+    qsizetype units = 0;
+    qsizetype breaks = 0;
+};
 
-qsizetype DocumentText::count_units(QByteArrayView bytes)
+UnitCount count_units_and_breaks(QByteArrayView bytes)
 {
     const char *p = bytes.data();
     const qsizetype n = bytes.size();
     qsizetype i = 0;
-    qsizetype zero_weight = 0;
+    qsizetype zero_weight = 0; // continuation bytes and LF
     qsizetype four_byte_leads = 0;
+    qsizetype line_feeds = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    const __m128i lead_two = _mm_set1_epi8(char(0xC0)); // as signed bytes: continuation bytes lie below it
+    const __m128i before_lead_four = _mm_set1_epi8(char(0xEF));
+    auto total = [&zero](__m128i counters) {
+        const __m128i sums = _mm_sad_epu8(counters, zero);
+        return qsizetype(_mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    };
+    while (n - i >= 16) {
+        const qsizetype steps = std::min<qsizetype>((n - i) / 16, 255);
+        __m128i continuations = zero, feeds = zero, leads = zero;
+        for (qsizetype step = 0; step < steps; ++step, i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            continuations = _mm_sub_epi8(continuations, _mm_cmplt_epi8(x, lead_two));
+            feeds = _mm_sub_epi8(feeds, _mm_cmpeq_epi8(x, line_feed));
+            const __m128i lead_four =
+                _mm_and_si128(_mm_cmpgt_epi8(x, before_lead_four), _mm_cmplt_epi8(x, zero));
+            leads = _mm_sub_epi8(leads, lead_four);
+        }
+        const qsizetype feed_count = total(feeds);
+        line_feeds += feed_count;
+        zero_weight += total(continuations) + feed_count;
+        four_byte_leads += total(leads);
+    }
+#else
     for (; i + 8 <= n; i += 8) {
         const quint64 w = load_word(p + i);
         const quint64 continuation = w & ~(w << 1) & high_bits;               // 10xxxxxx
         const quint64 lead4 = w & (w << 1) & (w << 2) & (w << 3) & high_bits; // 1111xxxx
-        zero_weight += qPopulationCount(continuation) + qPopulationCount(bytes_equal(w, '\n'));
+        const qsizetype feed_count = qPopulationCount(bytes_equal(w, '\n'));
+        line_feeds += feed_count;
+        zero_weight += qPopulationCount(continuation) + feed_count;
         four_byte_leads += qPopulationCount(lead4);
     }
-    qsizetype units = i - zero_weight + four_byte_leads;
-    for (; i < n; ++i)
-        units += unit_weight[static_cast<unsigned char>(p[i])];
-    return units;
+#endif
+    UnitCount count{i - zero_weight + four_byte_leads, line_feeds};
+    for (; i < n; ++i) {
+        count.units += unit_weight[static_cast<unsigned char>(p[i])];
+        count.breaks += p[i] == '\n';
+    }
+    return count;
+}
+
+// The byte reached from `from` after passing `units` editor units, whole characters and line breaks (at most
+// `end`). Whole blocks are counted in one go while they end short of the goal.
+qsizetype skip_units_forward(const char *p, qsizetype from, qsizetype end, qsizetype units)
+{
+    constexpr qsizetype block = 512;
+    qsizetype i = from;
+    qsizetype seen = 0;
+    while (end - i >= block) {
+        const qsizetype block_units = count_units_and_breaks(QByteArrayView(p + i, block)).units;
+        if (seen + block_units >= units)
+            break;
+        seen += block_units;
+        i += block;
+    }
+    while (seen < units && i < end) {
+        seen += unit_weight[static_cast<unsigned char>(p[i])];
+        ++i;
+        while (i < end && unit_weight[static_cast<unsigned char>(p[i])] == 0)
+            ++i;
+    }
+    return i;
+}
+
+} // namespace
+
+qsizetype DocumentText::count_units(QByteArrayView bytes)
+{
+    return count_units_and_breaks(bytes).units;
 }
 
 qsizetype DocumentText::count_line_breaks(QByteArrayView bytes)
 {
-    const char *p = bytes.data();
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    qsizetype count = 0;
-    for (; i + 8 <= n; i += 8)
-        count += qPopulationCount(bytes_equal(load_word(p + i), '\n'));
-    for (; i < n; ++i)
-        count += p[i] == '\n';
-    return count;
+    return count_units_and_breaks(bytes).breaks;
 }
 
 void append_utf8_crlf(QStringView text, QByteArray &out)
@@ -132,17 +196,7 @@ void DocumentText::assign_utf8_crlf(QByteArray bytes)
 
 qsizetype DocumentText::byte_after_units(qsizetype from_byte, qsizetype units) const
 {
-    const char *p = buffer_.constData();
-    const qsizetype end = buffer_.size();
-    qsizetype i = from_byte;
-    qsizetype seen = 0;
-    while (seen < units && i < end) {
-        seen += unit_weight[static_cast<unsigned char>(p[i])];
-        ++i;
-        while (i < end && unit_weight[static_cast<unsigned char>(p[i])] == 0)
-            ++i;
-    }
-    return i;
+    return skip_units_forward(buffer_.constData(), from_byte, buffer_.size(), units);
 }
 
 void DocumentText::move_gap_to(qsizetype position)
@@ -159,6 +213,15 @@ void DocumentText::move_gap_to(qsizetype position)
         const qsizetype need = gap_units_ - position;
         qsizetype i = gap_begin_;
         qsizetype seen = 0;
+        // Whole blocks while they end short of the goal, then byte by byte onto the character's first byte.
+        constexpr qsizetype block = 512;
+        while (i >= block) {
+            const qsizetype block_units = count_units(QByteArrayView(p + i - block, block));
+            if (seen + block_units >= need)
+                break;
+            seen += block_units;
+            i -= block;
+        }
         while (seen < need && i > 0)
             seen += unit_weight[static_cast<unsigned char>(p[--i])];
         const qsizetype n = gap_begin_ - i;
@@ -247,18 +310,8 @@ QString DocumentText::mid(qsizetype position, qsizetype count) const
     // Byte offsets in the logical (gap-free) text.
     const auto [front, back] = utf8_crlf_spans();
     auto logical_byte = [&](qsizetype units) -> qsizetype {
-        if (units <= gap_units_) {
-            qsizetype i = 0;
-            qsizetype seen = 0;
-            const char *p = front.data();
-            while (seen < units && i < front.size()) {
-                seen += unit_weight[static_cast<unsigned char>(p[i])];
-                ++i;
-                while (i < front.size() && unit_weight[static_cast<unsigned char>(p[i])] == 0)
-                    ++i;
-            }
-            return i;
-        }
+        if (units <= gap_units_)
+            return skip_units_forward(front.data(), 0, front.size(), units);
         return front.size() + (byte_after_units(gap_end_, units - gap_units_) - gap_end_);
     };
     const qsizetype from = logical_byte(position);
@@ -306,17 +359,17 @@ TextSearchHit DocumentText::find_first(QStringView needle) const
     if (match < 0)
         return hit;
 
-    qsizetype units = 0;
-    qsizetype breaks = 0;
+    // One pass over the bytes before the match; before the gap the unit count is already known.
+    UnitCount before;
     if (match <= front.size()) {
-        units = count_units(front.first(match));
-        breaks = count_line_breaks(front.first(match));
+        before = count_units_and_breaks(front.first(match));
     } else {
-        units = gap_units_ + count_units(back.first(match - front.size()));
-        breaks = count_line_breaks(front) + count_line_breaks(back.first(match - front.size()));
+        before = count_units_and_breaks(back.first(match - front.size()));
+        before.units += gap_units_;
+        before.breaks += count_line_breaks(front);
     }
-    hit.position = units;
-    hit.offset = units + breaks;
+    hit.position = before.units;
+    hit.offset = before.units + before.breaks;
     hit.length = count_units(pattern);
     return hit;
 }

@@ -99,6 +99,20 @@ void Twindow_form::resizeEvent(QResizeEvent *event)
     FormResize();
 }
 
+void Twindow_form::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!restored_)
+        return;
+    // Memo1 has its size by now. Loaded before, a page would be laid out again when the control first
+    // learns its width, and that pass gives every line a layout object of its own (130 MB for 400 000 lines).
+    zarvik::LoadedDocument loaded = std::move(*restored_);
+    restored_.reset();
+    encoding_ = loaded.encoding;
+    load_text(loaded.text, std::move(loaded.utf8_crlf));
+    set_modified(true);
+}
+
 void Twindow_form::FormResize()
 {
     Memo1->setGeometry(0, 0, width(), height());
@@ -266,7 +280,6 @@ void Twindow_form::check_recovery_file()
         show_error(zarvik::file_error_message(loaded.error, zarvik::recovery_path()), this);
         return;
     }
-    encoding_ = loaded.encoding;
-    load_text(loaded.text, std::move(loaded.utf8_crlf));
-    set_modified(true);
+    // Into the editor at the window's first showing, before it is drawn (showEvent).
+    restored_ = std::move(loaded);
 }

@@ -1,6 +1,7 @@
 // The editor window: the document's text in Memo1, its bookkeeping and the simple editing commands.
 #pragma once
 
+#include "core/document_loading.h"
 #include "core/document_text.h"
 #include "core/edit_history.h"
 #include "core/text_codec.h"
@@ -8,6 +9,7 @@
 #include <QFont>
 #include <QPlainTextEdit>
 #include <QWidget>
+#include <optional>
 
 class Twindow_form : public QWidget
 {
@@ -46,6 +48,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -55,6 +58,8 @@ private:
     void contents_changed(int position, int removed, int added);
     void check_recovery_file();
 
+    // A restored recovery file waiting for the window's first showing (see showEvent).
+    std::optional<zarvik::LoadedDocument> restored_;
     zarvik::DocumentText text_;
     zarvik::EditHistory history_;
     zarvik::TextEncoding encoding_;

@@ -106,6 +106,8 @@ Tmain_form::Tmain_form(QWidget *parent)
     edit_tmp1->setObjectName(u"edit_tmp1"_s);
     edit_tmp1->setGeometry(528, 48, 9, 21);
     edit_tmp1->setMaxLength(std::numeric_limits<int>::max()); // a large table is one snippet
+    // Never shown: without echo the field does not lay out (shape) a snippet of 100 000 characters.
+    edit_tmp1->setEchoMode(QLineEdit::NoEcho);
     edit_tmp1->hide();
 
     // FormCreate: the strip is four toggle heights high; help lives under the folder current at start-up.

@@ -1,0 +1,413 @@
+// In-process benchmarks: the editor's own paths, timed against a bare Qt text control doing the same work.
+//
+// Prints one line per case, "RESULT <case> <our median ns> <reference median ns> <samples>", for
+// bench/run.sh to turn into its table; notes go to stderr. Ours and the reference alternate within each
+// case, so a change in the machine's load touches both.
+#include "core/document_loading.h"
+#include "core/markup.h"
+#include "core/page_template.h"
+#include "core/recovery.h"
+#include "ui/edit_window.h"
+#include "ui/forms.h"
+#include "ui/main_panel.h"
+#include "ui/table_wiz.h"
+
+#include <QApplication>
+#include <QByteArrayMatcher>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Samples
+{
+    std::vector<qint64> ours;
+    std::vector<qint64> reference;
+};
+
+qint64 median(std::vector<qint64> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void report(const char *name, const Samples &samples)
+{
+    std::printf("RESULT %s %lld %lld %zu\n", name, static_cast<long long>(median(samples.ours)),
+                static_cast<long long>(median(samples.reference)), samples.ours.size());
+    std::fflush(stdout);
+}
+
+void note(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+// The private HOME and state folders (set in main), removed also when a check fails.
+QString temporary_root;
+
+[[noreturn]] void fail(const QString &text)
+{
+    std::fprintf(stderr, "bench: %s\n", qPrintable(text));
+    if (!temporary_root.isEmpty())
+        QDir(temporary_root).removeRecursively();
+    std::exit(2);
+}
+
+template <typename Work> qint64 time_ns(Work work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed();
+}
+
+// Painting and other posted work happen between samples, outside the timings, for both sides alike.
+void settle()
+{
+    QCoreApplication::processEvents();
+}
+
+QByteArray read_file(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(u"cannot read "_s + path);
+    return file.readAll();
+}
+
+// The bare control is set up as the editor's Memo1 is (font, no wrapping, scroll bars, size), so both lay
+// out the same lines.
+QPlainTextEdit *make_bare_control(const QPlainTextEdit *like)
+{
+    auto *bare = new QPlainTextEdit;
+    bare->setFont(like->font());
+    bare->setLineWrapMode(like->lineWrapMode());
+    bare->setHorizontalScrollBarPolicy(like->horizontalScrollBarPolicy());
+    bare->setVerticalScrollBarPolicy(like->verticalScrollBarPolicy());
+    bare->resize(like->size());
+    bare->show();
+    return bare;
+}
+
+// Puts the caret inside the line in the middle of the text, a few characters from its start.
+void caret_to_middle(QPlainTextEdit *edit)
+{
+    QTextDocument *document = edit->document();
+    const QTextBlock block = document->findBlock(document->characterCount() / 2);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + std::min(5, block.length() - 1));
+    edit->setTextCursor(cursor);
+}
+
+// Moves the caret a few characters into the next line.
+void caret_to_next_line(QPlainTextEdit *edit)
+{
+    const QTextBlock block = edit->textCursor().block().next();
+    if (!block.isValid())
+        return;
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + std::min(5, block.length() - 1));
+    edit->setTextCursor(cursor);
+}
+
+int text_length(const QPlainTextEdit *edit)
+{
+    return edit->document()->characterCount() - 1;
+}
+
+QByteArray utf8_crlf(const QString &text)
+{
+    QByteArray bytes;
+    zarvik::append_utf8_crlf(text, bytes);
+    return bytes;
+}
+
+// Open: our decode and load into the editor, against readAll + setPlainText on the bare control; both until
+// the text is painted. Both start from the page template.
+void bench_open(const QString &path, QPlainTextEdit *bare, int repetitions)
+{
+    Samples samples;
+    QPlainTextEdit *memo = window_form->Memo1;
+    const QString page_template = zarvik::page_template();
+    for (int round = 0; round < repetitions; ++round) {
+        window_form->load_text(page_template, utf8_crlf(page_template));
+        bare->setPlainText(page_template);
+        settle();
+        auto ours = [&] {
+            return time_ns([&] {
+                zarvik::LoadedDocument loaded = zarvik::load_document(path);
+                window_form->set_encoding(loaded.encoding);
+                window_form->load_text(loaded.text, std::move(loaded.utf8_crlf));
+                memo->viewport()->repaint();
+            });
+        };
+        auto reference = [&] {
+            return time_ns([&] {
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly))
+                    fail(u"cannot read "_s + path);
+                bare->setPlainText(QString::fromUtf8(file.readAll()));
+                bare->viewport()->repaint();
+            });
+        };
+        // Alternate which goes first, so neither always runs on a freshly freed heap.
+        if (round % 2 == 0) {
+            samples.ours.push_back(ours());
+            samples.reference.push_back(reference());
+        } else {
+            samples.reference.push_back(reference());
+            samples.ours.push_back(ours());
+        }
+        settle();
+    }
+    if (text_length(memo) != window_form->document_text().length() || text_length(memo) != text_length(bare))
+        fail(u"open: the editor, its copy and the bare control disagree on the length"_s);
+    report("open_20mb", samples);
+}
+
+// One key press and release through the whole event path (shortcut override, the application's and the
+// window's filters, the control, the change notification and our bookkeeping).
+qint64 keystroke(QPlainTextEdit *edit, int index)
+{
+    // Latin and Cyrillic letters in turn: one and two UTF-8 bytes in our copy.
+    static const QString letters = u"aяbюcэ"_s;
+    const QString text = letters.mid(index % letters.size(), 1);
+    return time_ns([&] { QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_A, text, Qt::NoModifier); });
+}
+
+// Keystrokes in the middle of the 20 MB page (ours and the bare control) and of the 10 KB page (ours),
+// interleaved. The controls lay out a changed line whole, so typing hundreds of letters into one line would
+// time its growing length: a word's worth goes into each line, then the caret moves to the next (untimed).
+// The keystrokes that wrote the recovery file are also timed against one QFile::write of the same bytes.
+void bench_keystrokes(Twindow_form *small_window, QPlainTextEdit *bare, int count, const QString &folder)
+{
+    QPlainTextEdit *memo = window_form->Memo1;
+    for (QPlainTextEdit *edit : {memo, bare, small_window->Memo1})
+        caret_to_middle(edit);
+    settle();
+
+    Samples large;
+    std::vector<qint64> small;
+    Samples autosave;
+    const QString reference_path = folder + u"/reference-write.tmp"_s;
+    const int large_before = text_length(memo);
+    const int bare_before = text_length(bare);
+    const int small_before = text_length(small_window->Memo1);
+    constexpr int letters_per_line = 10;
+    for (int index = 0; index < count; ++index) {
+        if (index > 0 && index % letters_per_line == 0) {
+            for (QPlainTextEdit *edit : {memo, bare, small_window->Memo1})
+                caret_to_next_line(edit);
+            settle();
+        }
+        const qint64 ours = keystroke(memo, index);
+        large.ours.push_back(ours);
+        if (window_form->change_count() == 0) { // this keystroke wrote the recovery file
+            autosave.ours.push_back(ours);
+            const QByteArray bytes = window_form->document_text().to_utf8_crlf();
+            if (read_file(zarvik::recovery_path()) != bytes)
+                fail(u"the recovery file does not hold the editor's text"_s);
+            autosave.reference.push_back(time_ns([&] {
+                QFile file(reference_path);
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                    file.write(bytes) != bytes.size())
+                    fail(u"cannot write "_s + reference_path);
+                file.close();
+            }));
+        }
+        settle();
+        large.reference.push_back(keystroke(bare, index));
+        settle();
+        small.push_back(keystroke(small_window->Memo1, index));
+        settle();
+    }
+    if (text_length(memo) != large_before + count || text_length(bare) != bare_before + count ||
+        text_length(small_window->Memo1) != small_before + count)
+        fail(u"a keystroke did not reach the control"_s);
+    if (window_form->document_text().length() != text_length(memo))
+        fail(u"the editor's copy lost step with the control"_s);
+
+    report("keystroke_20mb", large);
+    report("keystroke_20mb_vs_10kb", Samples{large.ours, small});
+    report("autosave_20mb", autosave);
+}
+
+// Find near the end: our search (match and editor position) against a plain byte search of the same bytes.
+void bench_find(const QString &needle, int repetitions)
+{
+    const zarvik::DocumentText &document = window_form->document_text();
+    const QByteArray bytes = document.to_utf8_crlf();
+    const QByteArray pattern = needle.toUtf8();
+    const std::string_view haystack(bytes.constData(), size_t(bytes.size()));
+    const std::string_view wanted(pattern.constData(), size_t(pattern.size()));
+
+    Samples samples;
+    std::vector<qint64> string_view_find;
+    zarvik::TextSearchHit hit;
+    qsizetype found = -1;
+    size_t found_by_view = 0;
+    for (int round = 0; round < repetitions; ++round) {
+        samples.ours.push_back(time_ns([&] { hit = document.find_first(needle); }));
+        samples.reference.push_back(time_ns([&] {
+            const QByteArrayMatcher matcher(pattern);
+            found = matcher.indexIn(bytes);
+        }));
+        string_view_find.push_back(time_ns([&] { found_by_view = haystack.find(wanted); }));
+    }
+    if (hit.position < 0 || found < 0 || found_by_view != size_t(found))
+        fail(u"find: the needle was not found"_s);
+    if (window_form->Memo1->document()->toPlainText().mid(hit.position, hit.length) != needle)
+        fail(u"find: the hit is not at the needle"_s);
+    if (found < bytes.size() * 9 / 10)
+        note(u"find: the needle stands before the last tenth of the page"_s);
+    report("find_20mb", samples);
+    std::printf("INFO Find: std::string_view::find over the same bytes took %.1f ms (median).\n",
+                double(median(string_view_find)) / 1e6);
+}
+
+// The table wizard's OK (100 x 100) against inserting the same text at the same place in the bare control.
+void bench_table(QPlainTextEdit *bare, int repetitions)
+{
+    table_form->row_edit->setText(u"100"_s);
+    table_form->column_edit->setText(u"100"_s);
+    zarvik::TableFields fields;
+    fields.rows = table_form->row_edit->text();
+    fields.columns = table_form->column_edit->text();
+    fields.border = table_form->border_width_edit->text();
+    fields.background_colour = table_form->bgcolor_box->currentIndex();
+    fields.border_colour = table_form->border_color_box->currentIndex();
+    const QString table = zarvik::build_table(fields).text;
+    if (table.isEmpty())
+        fail(u"table: no markup for 100 x 100"_s);
+
+    // The control counts each CR LF of the markup as one line break.
+    const int table_length = int(table.size() - table.count(u'\r'));
+    QPlainTextEdit *memo = window_form->Memo1;
+    for (QPlainTextEdit *edit : {memo, bare})
+        caret_to_middle(edit);
+    settle();
+    Samples samples;
+    for (int round = 0; round < repetitions; ++round) {
+        const int before = text_length(memo);
+        samples.ours.push_back(time_ns([&] { table_form->ok_btn->click(); }));
+        if (text_length(memo) != before + table_length)
+            fail(u"table: the wizard inserted something else"_s);
+        settle();
+        samples.reference.push_back(time_ns([&] {
+            QTextCursor cursor = bare->textCursor();
+            cursor.insertText(table);
+            bare->setTextCursor(cursor);
+        }));
+        settle();
+    }
+    if (window_form->document_text().length() != text_length(memo))
+        fail(u"table: the editor's copy lost step with the control"_s);
+    report("table_100x100_20mb", samples);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Our own HOME and state folders: the recovery file and any settings stay away from the user's.
+    QTemporaryDir root(QDir::tempPath() + u"/zarvik-bench-XXXXXX"_s);
+    if (!root.isValid())
+        fail(u"no temporary folder"_s);
+    temporary_root = root.path();
+    for (const char *sub : {"home", "state", "config", "runtime"})
+        QDir(root.path()).mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(root.path() + u"/runtime"_s,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", QFile::encodeName(root.path() + u"/home"_s));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(root.path() + u"/state"_s));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path() + u"/config"_s));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root.path() + u"/runtime"_s));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("QTEST_KEYEVENT_DELAY");
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(u"zarvik"_s);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Times the editor against a bare text control."_s);
+    parser.addHelpOption();
+    parser.addPositionalArgument(u"large"_s, u"The 20 MB page (UTF-8)."_s);
+    parser.addPositionalArgument(u"small"_s, u"The 10 KB page (UTF-8)."_s);
+    parser.addPositionalArgument(
+        u"needle"_s, u"A file holding (UTF-8) a string found once, near the end of the large page."_s);
+    const QCommandLineOption keystrokes_option(u"keystrokes"_s, u"Keystrokes per document."_s, u"n"_s,
+                                               u"500"_s);
+    const QCommandLineOption opens_option(u"opens"_s, u"Opens of the large page."_s, u"n"_s, u"7"_s);
+    const QCommandLineOption finds_option(u"finds"_s, u"Searches."_s, u"n"_s, u"51"_s);
+    const QCommandLineOption tables_option(u"tables"_s, u"Table insertions."_s, u"n"_s, u"11"_s);
+    const QCommandLineOption only_option(
+        u"only"_s, u"Runs only these cases (open, keystrokes, find, table), for profiling."_s, u"cases"_s,
+        u"open,keystrokes,find,table"_s);
+    parser.addOptions({keystrokes_option, opens_option, finds_option, tables_option, only_option});
+    parser.process(application);
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.size() != 3)
+        parser.showHelp(1);
+    const QString large_path = arguments.at(0);
+    const QString small_path = arguments.at(1);
+    // Read from a file: the command line's own decoding depends on the locale.
+    const QString needle = QString::fromUtf8(read_file(arguments.at(2))).trimmed();
+
+    zarvik::remove_recovery();
+    create_forms();
+    main_form->show();
+    // A second editor window for the 10 KB page, made before any autosave so it asks no recovery question.
+    auto *small_window = new Twindow_form;
+    small_window->resize(window_form->size());
+    small_window->show();
+    {
+        zarvik::LoadedDocument small = zarvik::load_document(small_path);
+        if (small.error != zarvik::FileError::None)
+            fail(u"cannot load "_s + small_path);
+        small_window->load_text(small.text, std::move(small.utf8_crlf));
+    }
+    QPlainTextEdit *bare = make_bare_control(window_form->Memo1);
+    settle();
+
+    const QStringList cases = parser.value(only_option).split(u',');
+    // The open case also leaves the large page in both controls for the cases after it; when it is not
+    // asked for, one round of it does that.
+    bench_open(large_path, bare, cases.contains(u"open"_s) ? parser.value(opens_option).toInt() : 1);
+    if (cases.contains(u"keystrokes"_s))
+        bench_keystrokes(small_window, bare, parser.value(keystrokes_option).toInt(), root.path());
+    if (cases.contains(u"find"_s))
+        bench_find(needle, parser.value(finds_option).toInt());
+    if (cases.contains(u"table"_s))
+        bench_table(bare, parser.value(tables_option).toInt());
+
+    // The bookkeeping must have kept its copy equal to the control's text through every case.
+    if (window_form->Memo1->toPlainText() != window_form->document_text().text())
+        fail(u"the editor's copy differs from the control's text"_s);
+
+    window_form->set_modified(false);
+    delete bare;
+    delete small_window;
+    destroy_forms();
+    zarvik::remove_recovery();
+    return 0;
+}
