@@ -21,6 +21,20 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
       echo "window not shown: $title"; kill $pid; exit 1
     fi
   done
+  # Start-up does not pay for the browser engine; the first preview loads it and shows the page.
+  if grep -q libQt6WebEngineCore "/proc/$pid/maps"; then
+    echo "browser engine loaded at start-up"; kill $pid; exit 1
+  fi
+  xdotool mousemove 180 74 click 1
+  for _ in $(seq 100); do
+    if grep -q libzarvik_web "/proc/$pid/maps" && grep -q libQt6WebEngineCore "/proc/$pid/maps"; then break; fi
+    sleep 0.1
+  done
+  if ! grep -q libQt6WebEngineCore "/proc/$pid/maps"; then
+    echo "browser engine not loaded by the preview"; kill $pid; exit 1
+  fi
+  xdotool mousemove 68 74 click 1
+  sleep 0.5
   # Exit through the menu as a user would: "Файл", then the last item "Выход"; the template is unmodified.
   xdotool mousemove 24 8 click 1
   sleep 0.5

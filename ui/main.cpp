@@ -1,7 +1,7 @@
 // Program entry: builds the eleven windows and runs until the main window has closed.
 #include "ui/forms.h"
 #include "ui/main_panel.h"
-#include "ui/web_view.h"
+#include "ui/web_loader.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    prepare_web_engine();
+    prepare_web_sandbox();
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"zarvik"_s);
@@ -31,7 +31,7 @@ int main(int argc, char *argv[])
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qt_translation);
 
-    install_web_page_view();
+    install_web_engine_loader();
     create_forms();
     main_form->show();
     // Window frames are known once the window system has decorated the windows: place them again.

@@ -220,6 +220,11 @@ void prepare_web_engine()
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    register_page_scheme();
+}
+
+void register_page_scheme()
+{
     if (!QWebEngineUrlScheme::schemeByName(page_scheme).name().isEmpty())
         return;
     QWebEngineUrlScheme scheme(page_scheme);
@@ -231,7 +236,7 @@ void prepare_web_engine()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-void install_web_page_view()
+PageView *create_web_page_view(QWidget *parent)
 {
-    set_page_view_factory([](QWidget *parent) -> PageView * { return new WebPageView(parent); });
+    return new WebPageView(parent);
 }

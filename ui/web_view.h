@@ -6,6 +6,12 @@
 // Sets what the browser engine needs before the application object exists: the sandbox rule for root, shared
 // GL contexts and the page scheme. Call it first in main(); later calls change nothing.
 void prepare_web_engine();
+// Registers the page scheme; before the first web engine object exists (prepare_web_engine does it too).
+void register_page_scheme();
+class PageView;
+class QWidget;
+// A page view on the web engine.
+PageView *create_web_page_view(QWidget *parent);
 // Makes the browser view render pages with the web engine (created on the first page, not here).
 void install_web_page_view();
 
