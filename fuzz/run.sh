@@ -7,7 +7,7 @@ build_dir=${ZARVIK_FUZZ_BUILD_DIR:-$root/build-fuzz}
 
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_COMPILER=clang++ \
     -DZARVIK_BUILD_UI=OFF -DZARVIK_BUILD_TESTS=OFF -DZARVIK_BUILD_FUZZ=ON >/dev/null
 fi
 cmake --build "$build_dir" --target open_save_roundtrip
