@@ -9,10 +9,13 @@
 #include "ui/main_panel.h"
 
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -251,13 +254,28 @@ void Twindow_form::E_selectallClick()
 
 void Twindow_form::T_fontClick()
 {
-    bool accepted = false;
-    // The dialog opens on the font last accepted in it, not on the editor's current font.
-    const QFont chosen = QFontDialog::getFont(&accepted, font_dialog_font_, this, QString());
-    if (!accepted)
+    // The dialog opens on the font (and text colour) last accepted in it, not on the editor's current font.
+    QFontDialog dialog(font_dialog_font_, this);
+    QColor colour = font_dialog_colour_;
+    // Qt's font dialog has effects but no text colour: a button beside OK and Cancel picks it.
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
+        QPushButton *colour_button = buttons->addButton(u"Цвет..."_s, QDialogButtonBox::ActionRole);
+        colour_button->setObjectName(u"colour_button"_s);
+        connect(colour_button, &QPushButton::clicked, &dialog, [&dialog, &colour] {
+            const QColor picked = QColorDialog::getColor(colour, &dialog);
+            if (picked.isValid())
+                colour = picked;
+        });
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    font_dialog_font_ = chosen;
-    Memo1->setFont(chosen);
+    font_dialog_font_ = dialog.selectedFont();
+    font_dialog_colour_ = colour;
+    Memo1->setFont(font_dialog_font_);
+    QPalette palette = Memo1->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Text, colour);
+    Memo1->setPalette(palette);
 }
 
 void Twindow_form::check_recovery_file()

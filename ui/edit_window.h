@@ -6,6 +6,7 @@
 #include "core/edit_history.h"
 #include "core/text_codec.h"
 
+#include <QColor>
 #include <QFont>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -65,4 +66,5 @@ private:
     zarvik::TextEncoding encoding_;
     bool replacing_whole_text_ = false;
     QFont font_dialog_font_;
+    QColor font_dialog_colour_ = Qt::black;
 };

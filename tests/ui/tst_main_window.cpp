@@ -12,11 +12,13 @@
 #include "ui/tables_panel.h"
 
 #include <QClipboard>
+#include <QColorDialog>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QToolBar>
@@ -303,6 +305,29 @@ void TestMainWindow::font_dialog_remembers_its_own_font()
     QVERIFY(*second);
     QCOMPARE(offered.family(), chosen.family());
     QCOMPARE(offered.pointSize(), 17);
+
+    // The text colour is picked from the dialog's own button and reaches the editor.
+    auto with_colour = zarvik_test::when_modal_appears_if([](QWidget *modal) {
+        auto *dialog = qobject_cast<QFontDialog *>(modal);
+        if (!dialog)
+            return false;
+        zarvik_test::when_modal_appears_if([](QWidget *inner) {
+            auto *colours = qobject_cast<QColorDialog *>(inner);
+            if (!colours)
+                return false;
+            colours->setCurrentColor(QColor(200, 0, 0));
+            colours->accept();
+            return true;
+        });
+        QTimer::singleShot(0, dialog, [dialog] {
+            dialog->findChild<QPushButton *>(u"colour_button"_s)->click();
+            dialog->accept();
+        });
+        return true;
+    });
+    main_form->T_font->trigger();
+    QVERIFY(*with_colour);
+    QCOMPARE(window_form->Memo1->palette().color(QPalette::Text), QColor(200, 0, 0));
 }
 
 ZARVIK_TEST_MAIN(TestMainWindow)
