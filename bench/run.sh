@@ -12,21 +12,7 @@ runs=${ZARVIK_BENCH_RUNS:-5}
 jobs=${ZARVIK_BENCH_JOBS:-}
 
 # --- Tools: the build's own, then the reference editor and what drives the windows.
-bash scripts/deps.sh
-missing=()
-for package in featherpad xdotool time xvfb procps perl; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash scripts/deps.sh featherpad xdotool time xvfb procps perl
 
 # --- Build: release mode, the program and the benchmark only.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARVIK_BUILD_BENCH=ON \

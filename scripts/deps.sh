@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need; silent when all are present.
+# Installs the Debian packages the build, the program and the tests need, and any further ones named as
+# arguments (the benchmarks' tools); silent when all are present.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   libgl1-mesa-dri libglx-mesa0 xvfb xauth fonts-dejavu-core
   poppler-utils libgtest-dev xdotool xclip x11-utils imagemagick
   desktop-file-utils appstream file dpkg-dev
+  "$@"
 )
 
 missing=()

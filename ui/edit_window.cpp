@@ -5,6 +5,7 @@
 #include "core/page_template.h"
 #include "core/recovery.h"
 #include "ui/error_box.h"
+#include "ui/form_controls.h"
 #include "ui/forms.h"
 #include "ui/main_panel.h"
 
@@ -23,14 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QFont design_font(int pixel_height)
-{
-    QFont font(u"MS Sans Serif"_s);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixel_height);
-    return font;
-}
 
 // The text of an editor range, line breaks as "\n".
 QString range_text(QTextDocument *document, int position, int length)
@@ -136,7 +129,7 @@ void Twindow_form::contents_changed(int position, int removed, int added)
     added = std::clamp(added, 0, std::max(0, document_length - position));
     const qsizetype old_length = text_.length();
     removed = int(std::clamp<qsizetype>(removed, 0, std::max<qsizetype>(0, old_length - position)));
-    if (text_.length() - removed + added != document_length) {
+    if (old_length - removed + added != document_length) {
         // Lengths disagree (a change reported over the block end): resynchronise over the whole text.
         const QString old_text = text_.text();
         text_.assign(range_text(Memo1->document(), 0, document_length));
@@ -173,12 +166,20 @@ QList<QByteArray> Twindow_form::encoded_chunks() const
         chunks.append(QByteArray::fromRawData(back.data(), back.size()));
         return chunks;
     }
-    return {zarvik::encode_text(zarvik::crlf_line_breaks(QStringView(text_.text())), encoding_)};
+    // The copy already holds CR LF breaks: decoded as it stands, it is the text to encode.
+    const auto [front, back] = text_.utf8_crlf_spans();
+    QString text = QString::fromUtf8(front);
+    text += QString::fromUtf8(back);
+    return {zarvik::encode_text(text, encoding_)};
 }
 
 bool Twindow_form::write_recovery_copy()
 {
-    const QList<QByteArray> chunks = encoded_chunks();
+    return write_recovery_copy(encoded_chunks());
+}
+
+bool Twindow_form::write_recovery_copy(const QList<QByteArray> &chunks)
+{
     QList<QByteArrayView> views(chunks.begin(), chunks.end());
     const zarvik::FileError error = zarvik::write_recovery(views);
     if (error != zarvik::FileError::None) {

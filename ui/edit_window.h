@@ -39,6 +39,8 @@ public:
     QList<QByteArray> encoded_chunks() const;
     // Writes the recovery file; reports a failure in the error box. Returns whether it was written.
     bool write_recovery_copy();
+    // The same with the chunks encoded_chunks() gave (a caller that needs them too encodes once).
+    bool write_recovery_copy(const QList<QByteArray> &chunks);
 
     void E_undoClick();
     void E_cutClick();

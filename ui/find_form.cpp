@@ -2,6 +2,7 @@
 #include "ui/find_form.h"
 
 #include "ui/edit_window.h"
+#include "ui/form_controls.h"
 #include "ui/forms.h"
 
 #include <QCloseEvent>
@@ -25,28 +26,15 @@ Tfind1::Tfind1(QWidget *parent)
     setFixedSize(293, 71);
     move(526, 305);
     // Top-level windows do not inherit the main window's font; the form was laid out for this one.
-    QFont font(u"MS Sans Serif"_s);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(design_font(11));
 
     Label1 = new QLabel(u"Найти:"_s, this);
     Label1->setObjectName(u"Label1"_s);
     Label1->setGeometry(QRect(QPoint(8, 16), Label1->sizeHint()));
 
-    const auto add_button = [this](const QString &name, const QString &text, const QRect &geometry) {
-        auto *button = new QPushButton(text, this);
-        button->setObjectName(name);
-        // Neither button answers Enter from the field, and Esc closes nothing.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        button->setGeometry(geometry);
-        // Without auto-default a push button ignores Enter; the focused one still answers it.
-        button->installEventFilter(this);
-        return button;
-    };
-    find_btn = add_button(u"find_btn"_s, u"Найти"_s, QRect(200, 8, 81, 25));
-    cansel_btn = add_button(u"cansel_btn"_s, u"Отмена"_s, QRect(200, 40, 81, 25));
+    // Neither button answers Enter from the field, and Esc closes nothing.
+    find_btn = add_form_button(this, u"find_btn"_s, u"Найти"_s, QRect(200, 8, 81, 25));
+    cansel_btn = add_form_button(this, u"cansel_btn"_s, u"Отмена"_s, QRect(200, 40, 81, 25));
 
     find_edit = new QLineEdit(this);
     find_edit->setObjectName(u"find_edit"_s);
@@ -105,17 +93,4 @@ void Tfind1::find_btnClick()
     // The editor keeps its selection painted while unfocused; this window keeps the focus.
     editor->setTextCursor(cursor);
     editor->ensureCursorVisible();
-}
-
-bool Tfind1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *button = qobject_cast<QPushButton *>(watched);
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            button->click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

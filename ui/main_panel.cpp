@@ -15,6 +15,7 @@
 #include "ui/error_box.h"
 #include "ui/find_form.h"
 #include "ui/fonts_panel.h"
+#include "ui/form_controls.h"
 #include "ui/forms.h"
 #include "ui/href_wiz.h"
 #include "ui/img_wiz.h"
@@ -46,14 +47,6 @@ namespace {
 
 constexpr int toggle_height = 33;
 
-QFont pixel_font(int pixel_height)
-{
-    QFont font(u"MS Sans Serif"_s);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixel_height);
-    return font;
-}
-
 // Menu captions show their shortcut; the keys themselves are routed application-wide (shortcut_router).
 QAction *add_item(QMenu *menu, const char *name, const QString &caption, const QString &shortcut = {})
 {
@@ -78,7 +71,7 @@ Tmain_form::Tmain_form(QWidget *parent)
 {
     setObjectName(u"main_form"_s);
     setWindowTitle(u"Zarvik"_s);
-    setFont(pixel_font(11));
+    setFont(design_font(11));
 
     build_menus();
     auto *client = new QWidget(this);
@@ -205,7 +198,7 @@ QToolButton *Tmain_form::add_palette_toggle(const QString &caption, int pixel_he
 {
     auto *toggle = new QToolButton(tb1);
     toggle->setText(caption);
-    toggle->setFont(pixel_font(pixel_height));
+    toggle->setFont(design_font(pixel_height));
     toggle->setCheckable(true);
     toggle->setChecked(true);
     toggle->setFixedSize(70, 22);
@@ -241,7 +234,7 @@ void Tmain_form::build_tool_bar()
 
     tb_label1 = new QLabel(u"Панели инструментов:  "_s, tb1);
     tb_label1->setObjectName(u"tb_label1"_s);
-    tb_label1->setFont(pixel_font(13));
+    tb_label1->setFont(design_font(13));
     tb_label1->setFixedSize(156, 22);
     tb1->addWidget(tb_label1);
     tb_common = add_palette_toggle(u"Общие"_s, 13);
@@ -641,12 +634,12 @@ void Tmain_form::br_btnClick()
     }
     window_form->hide();
     browser_form->show();
-    if (!window_form->write_recovery_copy())
+    const QList<QByteArray> chunks = window_form->encoded_chunks();
+    if (!window_form->write_recovery_copy(chunks))
         return;
     const QString folder =
         document_path_.isEmpty() ? start_folder_ : QFileInfo(document_path_).absolutePath();
     const QString file = document_path_.isEmpty() ? u"untitled.html"_s : QFileInfo(document_path_).fileName();
-    const QList<QByteArray> chunks = window_form->encoded_chunks();
     QByteArray page;
     for (const QByteArray &chunk : chunks)
         page.append(chunk);

@@ -1,6 +1,7 @@
 // Tag palette windows.
 #include "ui/palette_window.h"
 
+#include "ui/form_controls.h"
 #include "ui/forms.h"
 #include "ui/main_panel.h"
 
@@ -16,9 +17,7 @@ PaletteWindow::PaletteWindow(zarvik::PaletteId palette, const QString &caption, 
 {
     setWindowTitle(caption);
     setFixedSize(client_size);
-    QFont letter_font(u"MS Sans Serif"_s);
-    letter_font.setStyleHint(QFont::SansSerif);
-    letter_font.setPixelSize(11);
+    const QFont letter_font = design_font(11);
 
     for (const zarvik::PaletteButton &entry : zarvik::palette_buttons()) {
         if (entry.palette != palette)

@@ -1,6 +1,16 @@
 // Rendering pages with the engine linked in (tests that render pages); the program loads it as a module.
 #include "ui/page_view.h"
+#include "ui/web_loader.h"
 #include "ui/web_view.h"
+
+#include <QCoreApplication>
+
+void prepare_web_engine()
+{
+    prepare_web_sandbox();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    register_page_scheme();
+}
 
 void install_web_page_view()
 {

@@ -21,7 +21,6 @@
 #include <QWebEngineView>
 
 #ifdef Q_OS_UNIX
-#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -210,17 +209,6 @@ QUrl page_address(const QUrl &file_url)
     address.setQuery(file_url.query());
     address.setFragment(file_url.fragment());
     return address;
-}
-
-void prepare_web_engine()
-{
-#ifdef Q_OS_UNIX
-    // The browser engine refuses to run as root with its sandbox on; ordinary users keep it.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    register_page_scheme();
 }
 
 void register_page_scheme()

@@ -4,7 +4,8 @@
 #include <QUrl>
 
 // Sets what the browser engine needs before the application object exists: the sandbox rule for root, shared
-// GL contexts and the page scheme. Call it first in main(); later calls change nothing.
+// GL contexts and the page scheme, for programs that link the engine (tests that render pages); the program
+// itself loads it as a module (web_loader). Call it before the application object exists.
 void prepare_web_engine();
 // Registers the page scheme; before the first web engine object exists (prepare_web_engine does it too).
 void register_page_scheme();

@@ -1,6 +1,8 @@
 // Wizard windows: the frame, the design font and the small builders every wizard lays its form out with.
 #include "ui/wizard_window.h"
 
+#include "ui/form_controls.h"
+
 #include <QComboBox>
 #include <QFontInfo>
 #include <QIcon>
@@ -21,9 +23,7 @@ WizardWindow::WizardWindow(const QString &caption, QSize client_size, QPoint pos
     move(position);
     // Top-level windows do not inherit the main window's font; the forms were laid out for this one. Where
     // it is missing, the sans fallback runs wider, so it is narrowed to keep each text within its place.
-    QFont font(u"MS Sans Serif"_s);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    QFont font = design_font(11);
     if (QFontInfo(font).family() != font.family())
         font.setStretch(80);
     setFont(font);
@@ -58,14 +58,7 @@ QComboBox *WizardWindow::add_list(const char *name, QRect geometry, const QStrin
 
 QPushButton *WizardWindow::add_push_button(const char *name, const QString &text, QRect geometry)
 {
-    auto *button = new QPushButton(text, this);
-    button->setObjectName(QLatin1StringView(name));
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setGeometry(geometry);
-    // Without auto-default a push button ignores Enter; here the focused one still answers it.
-    button->installEventFilter(this);
-    return button;
+    return add_form_button(this, QLatin1StringView(name), text, geometry);
 }
 
 QToolButton *WizardWindow::add_picture_button(const char *name, QRect geometry)
@@ -106,17 +99,4 @@ void WizardWindow::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     if (!event->spontaneous())
         hidden_with_program_ = parentWidget() && parentWidget()->isMinimized();
-}
-
-bool WizardWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *button = qobject_cast<QPushButton *>(watched);
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            button->click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
