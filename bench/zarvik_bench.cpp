@@ -368,8 +368,8 @@ int main(int argc, char *argv[])
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 3)
         parser.showHelp(1);
-    const QString large_path = arguments.at(0);
-    const QString small_path = arguments.at(1);
+    const QString &large_path = arguments.at(0);
+    const QString &small_path = arguments.at(1);
     // Read from a file: the command line's own decoding depends on the locale.
     const QString needle = QString::fromUtf8(read_file(arguments.at(2))).trimmed();
 

@@ -32,6 +32,8 @@ constexpr std::array<unsigned char, 256> make_unit_weights()
 }
 constexpr std::array<unsigned char, 256> unit_weight = make_unit_weights();
 
+#if !defined(__SSE2__)
+// The portable path reads 8 bytes at a time as one word.
 constexpr quint64 ones = 0x0101010101010101ULL;
 constexpr quint64 high_bits = 0x8080808080808080ULL;
 
@@ -49,8 +51,9 @@ inline quint64 bytes_equal(quint64 word, unsigned char byte)
     const quint64 t = ((x & ~high_bits) + ~high_bits) | x;
     return ~t & high_bits;
 }
+#endif
 
-constexpr qsizetype minimum_gap = 64 * 1024;
+constexpr qsizetype minimum_gap = qsizetype(64) * 1024;
 
 // Editor units and line breaks in one pass. x86-64 always has SSE2: 16 bytes per step, with byte-wide
 // counters summed every 255 steps. Elsewhere 8 bytes per step in a 64-bit word.
@@ -251,7 +254,6 @@ QString DocumentText::replace(qsizetype position, qsizetype removed, QStringView
     position = std::clamp<qsizetype>(position, 0, total_units_);
     removed = std::clamp<qsizetype>(removed, 0, total_units_ - position);
     move_gap_to(position);
-    position = gap_units_;
 
     const qsizetype removed_end = byte_after_units(gap_end_, removed);
     QString removed_text =
@@ -309,10 +311,11 @@ QString DocumentText::mid(qsizetype position, qsizetype count) const
         return {};
     // Byte offsets in the logical (gap-free) text.
     const auto [front, back] = utf8_crlf_spans();
-    auto logical_byte = [&](qsizetype units) -> qsizetype {
+    const qsizetype front_size = front.size();
+    auto logical_byte = [&, front_data = front.data()](qsizetype units) -> qsizetype {
         if (units <= gap_units_)
-            return skip_units_forward(front.data(), 0, front.size(), units);
-        return front.size() + (byte_after_units(gap_end_, units - gap_units_) - gap_end_);
+            return skip_units_forward(front_data, 0, front_size, units);
+        return front_size + (byte_after_units(gap_end_, units - gap_units_) - gap_end_);
     };
     const qsizetype from = logical_byte(position);
     const qsizetype to = logical_byte(position + count);

@@ -530,7 +530,7 @@ QByteArray encode_text(QStringView text, TextEncoding encoding)
     QByteArray bytes;
     switch (encoding.charset) {
     case Charset::Utf8: {
-        const QByteArray utf8 = text.toUtf8(); // a lone surrogate becomes '?'
+        QByteArray utf8 = text.toUtf8(); // a lone surrogate becomes '?'
         if (mark.isEmpty())
             return utf8;
         bytes.reserve(mark.size() + utf8.size());

@@ -13,7 +13,7 @@ namespace zarvik_test {
 inline QString isolate_environment()
 {
     static QTemporaryDir root(QDir::tempPath() + QStringLiteral("/zarvik-test-XXXXXX"));
-    const QString base = root.path();
+    QString base = root.path();
     for (const char *sub : {"home", "runtime", "state", "config", "data", "cache"})
         QDir(base).mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(base + QStringLiteral("/runtime"),

@@ -21,6 +21,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -257,25 +259,26 @@ void Twindow_form::T_fontClick()
 {
     // The dialog opens on the font (and text colour) last accepted in it, not on the editor's current font.
     QFontDialog dialog(font_dialog_font_, this);
-    QColor colour = font_dialog_colour_;
+    // Shared with the colour button's handler, which lives as long as the dialog.
+    auto colour = std::make_shared<QColor>(font_dialog_colour_);
     // Qt's font dialog has effects but no text colour: a button beside OK and Cancel picks it.
     if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
         QPushButton *colour_button = buttons->addButton(u"Цвет..."_s, QDialogButtonBox::ActionRole);
         colour_button->setObjectName(u"colour_button"_s);
-        connect(colour_button, &QPushButton::clicked, &dialog, [&dialog, &colour] {
-            const QColor picked = QColorDialog::getColor(colour, &dialog);
+        connect(colour_button, &QPushButton::clicked, &dialog, [colour_button, colour] {
+            const QColor picked = QColorDialog::getColor(*colour, colour_button->window());
             if (picked.isValid())
-                colour = picked;
+                *colour = picked;
         });
     }
     if (dialog.exec() != QDialog::Accepted)
         return;
     font_dialog_font_ = dialog.selectedFont();
-    font_dialog_colour_ = colour;
+    font_dialog_colour_ = *colour;
     Memo1->setFont(font_dialog_font_);
     QPalette palette = Memo1->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Text, colour);
+        palette.setColor(group, QPalette::Text, *colour);
     Memo1->setPalette(palette);
 }
 

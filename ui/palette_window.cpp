@@ -39,7 +39,9 @@ PaletteWindow::PaletteWindow(zarvik::PaletteId palette, const QString &caption, 
             button->setFont(font);
             button->setText(entry.letter.toString());
         }
-        connect(button, &QToolButton::clicked, this, [this, &entry] { button_clicked(entry); });
+        // The table is static, so the entry outlives every button.
+        connect(button, &QToolButton::clicked, this,
+                [this, table_entry = &entry] { button_clicked(*table_entry); });
     }
 }
 

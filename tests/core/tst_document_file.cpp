@@ -286,7 +286,7 @@ void TestDocumentFile::write_replaces_the_file()
         QVERIFY(write_plain(path, "older and longer content"_ba));
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     }
-    const QByteArray big(200 * 1024, 'z');
+    const QByteArray big(qsizetype(200) * 1024, 'z');
     const FileError error =
         zarvik::write_file_atomically(path, {"ab"_ba, QByteArrayView(), big, "\r\n"_ba}, durability);
     ::umask(saved_mask);
@@ -336,7 +336,7 @@ void TestDocumentFile::failed_write_keeps_the_old_content()
 
     FileError error = FileError::None;
     {
-        FileSizeLimit limit(64 * 1024);
+        FileSizeLimit limit(rlim_t(64) * 1024);
         QVERIFY(limit.active);
         error = zarvik::write_file_atomically(path, chunks, durability);
     }

@@ -62,7 +62,7 @@ class BoxCounter
 public:
     BoxCounter()
     {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 ++count;
                 box->done(QMessageBox::Yes);

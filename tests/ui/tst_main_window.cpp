@@ -280,7 +280,7 @@ void TestMainWindow::font_dialog_remembers_its_own_font()
     chosen.setPointSize(17);
     chosen.setBold(true);
     QFont offered;
-    auto accept_font = [&offered](QFont font) {
+    auto accept_font = [&offered](const QFont &font) {
         return zarvik_test::when_modal_appears_if([&offered, font](QWidget *modal) {
             auto *dialog = qobject_cast<QFontDialog *>(modal);
             if (!dialog)

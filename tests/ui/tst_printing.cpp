@@ -97,7 +97,7 @@ private:
     // Prints `text` to a new PDF file and returns its path (empty when the printer reported an error).
     QString print_to_pdf(const QString &text, const QFont &font, const QColor &colour = Qt::black)
     {
-        const QString path = new_pdf_path();
+        QString path = new_pdf_path();
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);

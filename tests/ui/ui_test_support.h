@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <utility>
 
 namespace zarvik_test {
 
@@ -32,18 +33,19 @@ inline std::shared_ptr<bool> when_modal_appears_if(std::function<bool(QWidget *)
     auto done = std::make_shared<bool>(false);
     auto *timer = new QTimer(answer_timers());
     auto waited = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, answer, done, waited, timeout_ms] {
-        *waited += 20;
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && answer(modal)) {
-            timer->stop();
-            timer->deleteLater();
-            *done = true;
-        } else if (*waited > timeout_ms) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
+    QObject::connect(timer, &QTimer::timeout, qApp,
+                     [timer, answer = std::move(answer), done, waited, timeout_ms] {
+                         *waited += 20;
+                         QWidget *modal = QApplication::activeModalWidget();
+                         if (modal && answer(modal)) {
+                             timer->stop();
+                             timer->deleteLater();
+                             *done = true;
+                         } else if (*waited > timeout_ms) {
+                             timer->stop();
+                             timer->deleteLater();
+                         }
+                     });
     timer->start(20);
     return done;
 }
@@ -106,12 +108,14 @@ inline std::shared_ptr<FileDialogSeen> answer_file_dialog(const QString &path)
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         if (!dialog)
             return false;
-        seen->appeared = true;
-        const QStringList selected = dialog->selectedFiles();
-        seen->proposed = selected.isEmpty() ? QString() : selected.constFirst();
-        seen->filter = dialog->selectedNameFilter();
-        seen->filters = dialog->nameFilters();
-        seen->default_suffix = dialog->defaultSuffix();
+        if (!seen->appeared) {
+            seen->appeared = true;
+            const QStringList selected = dialog->selectedFiles();
+            seen->proposed = selected.isEmpty() ? QString() : selected.constFirst();
+            seen->filter = dialog->selectedNameFilter();
+            seen->filters = dialog->nameFilters();
+            seen->default_suffix = dialog->defaultSuffix();
+        }
         if (path.isEmpty()) {
             dialog->reject();
             return true;
@@ -123,8 +127,15 @@ inline std::shared_ptr<FileDialogSeen> answer_file_dialog(const QString &path)
             name->setText(target.fileName());
         else
             dialog->selectFile(path);
-        // done() rather than accept(): accept() checks names against a folder model that loads in the
-        // background and may answer with a box of its own.
+        // The folder model loads in the background and may put the proposed name back when it finishes:
+        // accept only once the dialog reports the typed name (with the default suffix added), else type it
+        // again on the next poll.
+        const QString chosen = dialog->selectedFiles().value(0);
+        const QString typed = target.absoluteFilePath();
+        if (chosen != typed && chosen != typed + u'.' + dialog->defaultSuffix())
+            return false;
+        // done() rather than accept(): accept() checks names against that model and may answer with a
+        // box of its own.
         static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
         return true;
     });

@@ -54,7 +54,7 @@ void load_bytes(const QByteArray &bytes)
 {
     bool answered = false;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog || answered)
             return;
@@ -195,7 +195,7 @@ private slots:
             page += "<p class=\"row\">Paragraph " + QByteArray::number(index) +
                     " of a page that is well beyond two megabytes in size, one line each.</p>\r\n";
         page += "</body>\r\n</html>\r\n";
-        QVERIFY(page.size() > 5 * 1024 * 1024);
+        QVERIFY(page.size() > qsizetype(5) * 1024 * 1024);
         load_bytes(page);
 
         QVERIFY(preview(untitled_address()));
