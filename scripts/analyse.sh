@@ -6,7 +6,8 @@
 #   scripts/analyse.sh BUILD_DIR...   (a file listed by several builds is analysed with the first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-header_filter='/(core|ui|tests|bench|fuzz)/[^/]+\.h$'
+# clazy reports from the same headers as clang-tidy.
+header_filter=$(sed -n "s/^HeaderFilterRegex: '\(.*\)'$/\1/p" "$root/.clang-tidy")
 
 if [ "${1:-}" = "--one" ]; then
   # Worker: analyse one file with one compile database; its stamp is written only when both tools pass.

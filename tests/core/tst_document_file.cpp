@@ -1,5 +1,6 @@
 // Tests whole-file reads, atomic writes that never lose the old content, and the open-save byte round trip.
 #include "test_environment.h"
+#include "test_files.h"
 
 #include "core/document_file.h"
 #include "core/text_codec.h"
@@ -12,32 +13,11 @@
 using namespace Qt::StringLiterals;
 using zarvik::Durability;
 using zarvik::FileError;
+using zarvik_test::mode_bits;
+using zarvik_test::read_file;
+using zarvik_test::write_file;
 
 namespace {
-
-QByteArray read_back(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>"_ba;
-    return file.readAll();
-}
-
-bool write_plain(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-int mode_bits(const QString &path)
-{
-    struct stat status
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return -1;
-    return static_cast<int>(status.st_mode & 07777);
-}
 
 // Lowers the file size limit of this process and ignores SIGXFSZ until destroyed, so that a write beyond
 // the limit fails with EFBIG the way a full disk fails (root ignores permissions, so they cannot).
@@ -148,7 +128,7 @@ void TestDocumentFile::read_returns_every_byte()
     QFETCH(QByteArray, bytes);
 
     const QString path = in_folder(u"page.html"_s);
-    QVERIFY(write_plain(path, bytes));
+    QVERIFY(write_file(path, bytes));
     const zarvik::LoadedFile loaded = zarvik::read_whole_file(path);
     QCOMPARE(loaded.error, FileError::None);
     QCOMPARE(loaded.bytes, bytes);
@@ -171,7 +151,7 @@ void TestDocumentFile::read_size_limit()
     QFETCH(FileError, error);
 
     const QString path = in_folder(u"big.html"_s);
-    QVERIFY(write_plain(path, QByteArray(size, 'x')));
+    QVERIFY(write_file(path, QByteArray(size, 'x')));
     const zarvik::LoadedFile loaded = zarvik::read_whole_file(path, limit);
     QCOMPARE(loaded.error, error);
     QCOMPARE(loaded.bytes.size(), error == FileError::None ? size : 0);
@@ -213,7 +193,7 @@ void TestDocumentFile::open_then_save_keeps_the_bytes()
     QFETCH(QByteArray, saved);
 
     const QString path = in_folder(u"page.html"_s);
-    QVERIFY(write_plain(path, file));
+    QVERIFY(write_file(path, file));
     const zarvik::LoadedFile loaded = zarvik::read_whole_file(path);
     QCOMPARE(loaded.error, FileError::None);
 
@@ -225,7 +205,7 @@ void TestDocumentFile::open_then_save_keeps_the_bytes()
     const QByteArray encoded = zarvik::encode_text(text, encoding);
     const QString saved_path = in_folder(u"saved.html"_s);
     QCOMPARE(zarvik::write_file_atomically(saved_path, {encoded}, Durability::Synced), FileError::None);
-    QCOMPARE(read_back(saved_path), saved);
+    QCOMPARE(read_file(saved_path), saved);
 }
 
 void TestDocumentFile::write_refuses_impossible_targets_data()
@@ -251,13 +231,13 @@ void TestDocumentFile::write_refuses_impossible_targets()
     } else if (kind == u"folder"_s) {
         path = in_folder(u"page.html"_s);
         QVERIFY(QDir().mkdir(path));
-        QVERIFY(write_plain(path + u"/inside.txt"_s, "keep"_ba));
+        QVERIFY(write_file(path + u"/inside.txt"_s, "keep"_ba));
     }
 
     QCOMPARE(zarvik::write_file_atomically(path, {"text"_ba}, durability), FileError::CannotCreate);
     if (kind == u"folder"_s) {
         QVERIFY(QFileInfo(path).isDir());
-        QCOMPARE(read_back(path + u"/inside.txt"_s), "keep"_ba);
+        QCOMPARE(read_file(path + u"/inside.txt"_s), "keep"_ba);
     }
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList()); // no leftovers
 }
@@ -283,7 +263,7 @@ void TestDocumentFile::write_replaces_the_file()
     const mode_t saved_mask = ::umask(0022);
     const QString path = in_folder(u"Страница.html"_s);
     if (existing) {
-        QVERIFY(write_plain(path, "older and longer content"_ba));
+        QVERIFY(write_file(path, "older and longer content"_ba));
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     }
     const QByteArray big(qsizetype(200) * 1024, 'z');
@@ -292,7 +272,7 @@ void TestDocumentFile::write_replaces_the_file()
     ::umask(saved_mask);
 
     QCOMPARE(error, FileError::None);
-    QCOMPARE(read_back(path), "ab"_ba + big + "\r\n"_ba);
+    QCOMPARE(read_file(path), "ab"_ba + big + "\r\n"_ba);
     QCOMPARE(mode_bits(path), mode);
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"Страница.html"_s});
 }
@@ -302,12 +282,12 @@ void TestDocumentFile::synced_write_goes_through_a_link()
 {
     const QString target = in_folder(u"real.html"_s);
     const QString link = in_folder(u"link.html"_s);
-    QVERIFY(write_plain(target, "old"_ba));
+    QVERIFY(write_file(target, "old"_ba));
     QVERIFY(QFile::link(target, link));
 
     QCOMPARE(zarvik::write_file_atomically(link, {"new"_ba}, Durability::Synced), FileError::None);
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(read_back(target), "new"_ba);
+    QCOMPARE(read_file(target), "new"_ba);
 }
 
 void TestDocumentFile::failed_write_keeps_the_old_content_data()
@@ -330,7 +310,7 @@ void TestDocumentFile::failed_write_keeps_the_old_content()
 
     const QString path = in_folder(u"page.html"_s);
     const QByteArray old_content = "<html>the good old page</html>\r\n"_ba;
-    QVERIFY(write_plain(path, old_content));
+    QVERIFY(write_file(path, old_content));
     const QByteArray chunk(chunk_size, 'n');
     const QList<QByteArrayView> chunks(chunk_count, chunk);
 
@@ -341,7 +321,7 @@ void TestDocumentFile::failed_write_keeps_the_old_content()
         error = zarvik::write_file_atomically(path, chunks, durability);
     }
     QCOMPARE(error, FileError::StreamWrite);
-    QCOMPARE(read_back(path), old_content);
+    QCOMPARE(read_file(path), old_content);
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"page.html"_s});
 }
 

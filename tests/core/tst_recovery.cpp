@@ -1,42 +1,17 @@
 // Tests where the recovery file lives, that it stays private, and that nothing but it is ever replaced or
 // removed.
 #include "test_environment.h"
+#include "test_files.h"
 
 #include "core/recovery.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
+#include <sys/stat.h> // umask
 
 using namespace Qt::StringLiterals;
 using zarvik::FileError;
-
-namespace {
-
-int mode_bits(const QString &path)
-{
-    struct stat status
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return -1;
-    return static_cast<int>(status.st_mode & 07777);
-}
-
-QByteArray read_back(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>"_ba;
-    return file.readAll();
-}
-
-bool write_plain(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
+using zarvik_test::mode_bits;
+using zarvik_test::read_file;
+using zarvik_test::write_file;
 
 class TestRecovery : public QObject
 {
@@ -117,11 +92,11 @@ void TestRecovery::write_creates_private_folder_and_file()
     QCOMPARE(mode_bits(folder), 0700);
     QCOMPARE(mode_bits(root->filePath(u"state"_s)), 0700); // missing parents are made private too
     QCOMPARE(mode_bits(path), 0600);
-    QCOMPARE(read_back(path), "<html>\r\nfirst"_ba);
+    QCOMPARE(read_file(path), "<html>\r\nfirst"_ba);
     QVERIFY(zarvik::recovery_exists());
 
     QCOMPARE(zarvik::write_recovery({"second"_ba}), FileError::None);
-    QCOMPARE(read_back(path), "second"_ba);
+    QCOMPARE(read_file(path), "second"_ba);
     QCOMPARE(mode_bits(path), 0600);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{u"tmp.tmp"_s});
 
@@ -150,10 +125,10 @@ void TestRecovery::non_file_at_the_path_is_left_alone()
     const QString victim = root->filePath(u"victim.html"_s);
     if (kind == u"folder"_s) {
         QVERIFY(QDir().mkdir(path));
-        QVERIFY(write_plain(path + u"/inside.txt"_s, "precious"_ba));
+        QVERIFY(write_file(path + u"/inside.txt"_s, "precious"_ba));
     } else {
         if (kind == u"link"_s)
-            QVERIFY(write_plain(victim, "precious"_ba));
+            QVERIFY(write_file(victim, "precious"_ba));
         QVERIFY(QFile::link(victim, path));
     }
 
@@ -163,12 +138,12 @@ void TestRecovery::non_file_at_the_path_is_left_alone()
 
     if (kind == u"folder"_s) {
         QVERIFY(QFileInfo(path).isDir());
-        QCOMPARE(read_back(path + u"/inside.txt"_s), "precious"_ba);
+        QCOMPARE(read_file(path + u"/inside.txt"_s), "precious"_ba);
     } else {
         QVERIFY(QFileInfo(path).isSymLink());
         QCOMPARE(QFileInfo(path).symLinkTarget(), victim);
         if (kind == u"link"_s)
-            QCOMPARE(read_back(victim), "precious"_ba);
+            QCOMPARE(read_file(victim), "precious"_ba);
         else
             QVERIFY(!QFileInfo::exists(victim));
     }
@@ -179,11 +154,11 @@ void TestRecovery::non_file_at_the_path_is_left_alone()
 void TestRecovery::folder_that_cannot_be_made_is_reported()
 {
     const QString blocker = root->filePath(u"state"_s);
-    QVERIFY(write_plain(blocker, "a file where the state folder would be"_ba));
+    QVERIFY(write_file(blocker, "a file where the state folder would be"_ba));
 
     QCOMPARE(zarvik::write_recovery({"text"_ba}), FileError::CannotCreate);
     QVERIFY(!zarvik::recovery_exists());
-    QCOMPARE(read_back(blocker), "a file where the state folder would be"_ba);
+    QCOMPARE(read_file(blocker), "a file where the state folder would be"_ba);
 }
 
 ZARVIK_CORE_TEST_MAIN(TestRecovery)

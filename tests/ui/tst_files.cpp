@@ -1,5 +1,6 @@
 // File commands through the real windows: New, Open, Save, Save As, Exit, encodings and the recovery file.
 #include "test_environment.h"
+#include "test_files.h"
 #include "ui_test_support.h"
 
 #include "core/page_template.h"
@@ -14,21 +15,10 @@
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
+using zarvik_test::read_file;
+using zarvik_test::write_file;
 
 namespace {
-
-QByteArray read_bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void write_bytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 const QByteArray template_bytes = "<html>\r\n<head>\r\n\t<title>Untitled</title>\r\n</head>\r\n\r\n<body>\r\n"
                                   "\r\n\r\n\r\n</body>\r\n</html>\r\n";
@@ -98,8 +88,8 @@ void TestFiles::save_untitled_asks_for_a_name_then_writes_the_template()
     QCOMPARE(seen->filters.constFirst(), u"Файлы HTML (*.html *.htm)"_s);
     QCOMPARE(seen->default_suffix, u"html"_s);
     const QString saved = path + u".html"_s;
-    QCOMPARE(read_bytes(saved), template_bytes);
-    QCOMPARE(read_bytes(saved).size(), 85);
+    QCOMPARE(read_file(saved), template_bytes);
+    QCOMPARE(read_file(saved).size(), 85);
     QVERIFY(!main_form->untitled());
     QVERIFY(!window_form->modified());
     QCOMPARE(window_form->windowTitle(), u'[' + saved + u']');
@@ -110,7 +100,7 @@ void TestFiles::save_untitled_asks_for_a_name_then_writes_the_template()
     auto none = zarvik_test::answer_file_dialog(QString());
     main_form->tb_save->click();
     QVERIFY(!none->appeared);
-    QCOMPARE(read_bytes(saved), template_bytes + "x");
+    QCOMPARE(read_file(saved), template_bytes + "x");
 }
 
 void TestFiles::cancelled_save_keeps_the_document_untitled()
@@ -136,7 +126,7 @@ void TestFiles::cancelled_save_keeps_the_document_untitled()
     main_form->F_save->trigger();
     QVERIFY(second->appeared);
     QCOMPARE(second->proposed, a);
-    QCOMPARE(read_bytes(a), QByteArray("y"));
+    QCOMPARE(read_file(a), QByteArray("y"));
 }
 
 void TestFiles::failed_save_as_keeps_path_flags_and_captions()
@@ -163,7 +153,7 @@ void TestFiles::failed_save_as_keeps_path_flags_and_captions()
 void TestFiles::open_converts_line_breaks_and_save_writes_crlf()
 {
     const QString path = folder_.filePath(u"mixed.html"_s);
-    write_bytes(path, "a\nb\rc\r\nd");
+    QVERIFY(write_file(path, "a\nb\rc\r\nd"));
     open(path);
     QCOMPARE(window_form->Memo1->toPlainText(), u"a\nb\nc\nd"_s);
     QCOMPARE(window_form->Memo1->document()->blockCount(), 4);
@@ -176,7 +166,7 @@ void TestFiles::open_converts_line_breaks_and_save_writes_crlf()
     QVERIFY(window_form->modified());
     main_form->E_undo->trigger();
     main_form->F_save->trigger();
-    QCOMPARE(read_bytes(path), QByteArray("a\r\nb\r\nc\r\nd"));
+    QCOMPARE(read_file(path), QByteArray("a\r\nb\r\nc\r\nd"));
 }
 
 void TestFiles::open_and_save_keep_the_encoding_data()
@@ -201,20 +191,20 @@ void TestFiles::open_and_save_keep_the_encoding()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     const QString path = folder_.filePath(u"enc.html"_s);
-    write_bytes(path, bytes);
+    QVERIFY(write_file(path, bytes));
     open(path);
     QCOMPARE(window_form->Memo1->toPlainText().size(), text.size());
     if (!text.contains(QChar(0)))
         QCOMPARE(window_form->Memo1->toPlainText(), text);
     main_form->F_save->trigger();
-    QCOMPARE(read_bytes(path), bytes); // byte-identical
+    QCOMPARE(read_file(path), bytes); // byte-identical
 }
 
 void TestFiles::unencodable_characters_ask_before_writing()
 {
     const QString path = folder_.filePath(u"cp.html"_s);
     const QByteArray original("\xCF\xF0\xE8\xE2\xE5\xF2"); // "Привет" in windows-1251
-    write_bytes(path, original);
+    QVERIFY(write_file(path, original));
     open(path);
     type(u"中"_s);
     QString question;
@@ -222,12 +212,12 @@ void TestFiles::unencodable_characters_ask_before_writing()
     main_form->F_save->trigger();
     QVERIFY(*no);
     QVERIFY(question.contains(u"UTF-8"_s));
-    QCOMPARE(read_bytes(path), original); // nothing written
+    QCOMPARE(read_file(path), original); // nothing written
     QVERIFY(window_form->modified());
     auto yes = zarvik_test::answer_message_box(QMessageBox::Yes);
     main_form->F_save->trigger();
     QVERIFY(*yes);
-    QCOMPARE(read_bytes(path), u"Привет中"_s.toUtf8());
+    QCOMPARE(read_file(path), u"Привет中"_s.toUtf8());
     QVERIFY(!window_form->modified());
 }
 
@@ -279,7 +269,7 @@ void TestFiles::start_offers_the_recovery_file()
     window_form->set_modified(false);
     destroy_forms();
     QVERIFY(QDir().mkpath(zarvik::recovery_folder()));
-    write_bytes(zarvik::recovery_path(), "<html>\r\nrecovered\r\n");
+    QVERIFY(write_file(zarvik::recovery_path(), "<html>\r\nrecovered\r\n"));
     QString question;
     auto answered = zarvik_test::answer_message_box(restore ? QMessageBox::Yes : QMessageBox::No, &question);
     create_forms();
@@ -304,7 +294,7 @@ void TestFiles::preview_writes_the_recovery_file()
     QVERIFY(!zarvik::recovery_exists());
     main_form->br_btn->click();
     QVERIFY(zarvik::recovery_exists());
-    QCOMPARE(read_bytes(zarvik::recovery_path()), template_bytes + "p");
+    QCOMPARE(read_file(zarvik::recovery_path()), template_bytes + "p");
     QVERIFY(browser_form->isVisible());
     QVERIFY(!window_form->isVisible());
     main_form->ed_btn->click();

@@ -1,5 +1,6 @@
 // The preview and the help page through the real windows, rendered by the web engine under offscreen.
 #include "test_environment.h"
+#include "test_files.h"
 
 #include "core/document_loading.h"
 #include "core/recovery.h"
@@ -22,24 +23,13 @@
 #include <optional>
 
 using namespace Qt::StringLiterals;
+using zarvik_test::read_file;
+using zarvik_test::write_file;
 
 namespace {
 
 // A crashed or stuck renderer never answers: every wait ends.
 constexpr int engine_timeout = 20000; // under the minute a test function may take
-
-void write_file(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray read_file(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Puts a document into the editor as opening a file of these bytes would, without a file name.
 void load_bytes(const QByteArray &bytes)
@@ -213,7 +203,8 @@ private slots:
         QVERIFY(picture.save(site + u"/pic.png"_s));
         // The same name in the start-up folder is a different picture: the document's folder must win.
         QVERIFY(QImage(5, 5, QImage::Format_RGB32).save(start_folder_ + u"/pic.png"_s));
-        write_file(site + u"/page.html"_s, "<html><body><img id=\"picture\" src=\"pic.png\"></body></html>");
+        QVERIFY(write_file(site + u"/page.html"_s,
+                           "<html><body><img id=\"picture\" src=\"pic.png\"></body></html>"));
         QVERIFY(open_through_dialog(site + u"/page.html"_s));
 
         QVERIFY(preview(page_address(QUrl::fromLocalFile(site + u"/page.html"_s))));
@@ -253,12 +244,13 @@ private slots:
         QFETCH(QString, attempt);
         const QString site = start_folder_ + u"/site"_s;
         QVERIFY(QDir().mkpath(site));
-        write_file(site + u"/notes.txt"_s, "next to the page");
-        write_file(start_folder_ + u"/secret.txt"_s, "elsewhere");
+        QVERIFY(write_file(site + u"/notes.txt"_s, "next to the page"));
+        QVERIFY(write_file(start_folder_ + u"/secret.txt"_s, "elsewhere"));
         QImage picture(9, 4, QImage::Format_RGB32);
         picture.fill(Qt::green);
         QVERIFY(picture.save(site + u"/pic.png"_s));
-        write_file(site + u"/page.html"_s, "<html><body><img id=\"picture\" src=\"pic.png\"></body></html>");
+        QVERIFY(write_file(site + u"/page.html"_s,
+                           "<html><body><img id=\"picture\" src=\"pic.png\"></body></html>"));
         QVERIFY(open_through_dialog(site + u"/page.html"_s));
         QVERIFY(preview(page_address(QUrl::fromLocalFile(site + u"/page.html"_s))));
         // The page itself works: its own picture is there.
@@ -287,7 +279,7 @@ private slots:
         // No declaration in the page: only the document's encoding tells the browser how to read it.
         const QString page = u"<html><body><p id=\"words\">"_s + words + u"</p></body></html>"_s;
         const QString path = start_folder_ + u"/страница.html"_s;
-        write_file(path, zarvik::encode_text(page, {encoding, false}));
+        QVERIFY(write_file(path, zarvik::encode_text(page, {encoding, false})));
         QVERIFY(open_through_dialog(path));
         QCOMPARE(window_form->encoding().charset, encoding);
 
@@ -333,8 +325,8 @@ private slots:
         QFETCH(bool, with_html);
         QVERIFY(QDir().mkpath(start_folder_ + u"/help"_s));
         const QString help = start_folder_ + u"/help/hs.html"_s;
-        write_file(help, "<html><head><meta charset=\"utf-8\"><title>Справка</title></head>"
-                         "<body><p>Помощь</p></body></html>");
+        QVERIFY(write_file(help, "<html><head><meta charset=\"utf-8\"><title>Справка</title></head>"
+                                 "<body><p>Помощь</p></body></html>"));
         QCOMPARE(main_form->help_path(), help);
         if (!with_html)
             load_bytes("<body>No page here</body>");
