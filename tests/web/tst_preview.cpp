@@ -143,6 +143,21 @@ class TstPreview : public QObject
         return true;
     }
 
+    // Opens `site`/page.html, which shows only `site`/pic.png, a picture of `size`, and previews it.
+    // Returns the picture's width as the page sees it once loaded ("" when it never loads).
+    QString preview_page_with_picture(const QString &site, QSize size)
+    {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        const QString page = site + u"/page.html"_s;
+        if (!QDir().mkpath(site) || !picture.save(site + u"/pic.png"_s) ||
+            !write_file(page, "<html><body><img id=\"picture\" src=\"pic.png\"></body></html>") ||
+            !open_through_dialog(page) || !preview(page_address(QUrl::fromLocalFile(page))))
+            return {};
+        return wait_for_string(u"String(document.getElementById('picture').complete && "
+                               u"document.getElementById('picture').naturalWidth || '')"_s);
+    }
+
     QUrl untitled_address() const
     {
         return page_address(QUrl::fromLocalFile(start_folder_ + u"/untitled.html"_s));
@@ -196,21 +211,9 @@ private slots:
 
     void relative_image_loads_from_document_folder()
     {
-        const QString site = start_folder_ + u"/site"_s;
-        QVERIFY(QDir().mkpath(site));
-        QImage picture(13, 7, QImage::Format_RGB32);
-        picture.fill(Qt::darkGreen);
-        QVERIFY(picture.save(site + u"/pic.png"_s));
         // The same name in the start-up folder is a different picture: the document's folder must win.
         QVERIFY(QImage(5, 5, QImage::Format_RGB32).save(start_folder_ + u"/pic.png"_s));
-        QVERIFY(write_file(site + u"/page.html"_s,
-                           "<html><body><img id=\"picture\" src=\"pic.png\"></body></html>"));
-        QVERIFY(open_through_dialog(site + u"/page.html"_s));
-
-        QVERIFY(preview(page_address(QUrl::fromLocalFile(site + u"/page.html"_s))));
-        QCOMPARE(wait_for_string(u"String(document.getElementById('picture').complete && "
-                                 u"document.getElementById('picture').naturalWidth || '')"_s),
-                 u"13"_s);
+        QCOMPARE(preview_page_with_picture(start_folder_ + u"/site"_s, QSize(13, 7)), u"13"_s);
     }
 
     void page_scripts_cannot_read_local_files_data()
@@ -246,17 +249,8 @@ private slots:
         QVERIFY(QDir().mkpath(site));
         QVERIFY(write_file(site + u"/notes.txt"_s, "next to the page"));
         QVERIFY(write_file(start_folder_ + u"/secret.txt"_s, "elsewhere"));
-        QImage picture(9, 4, QImage::Format_RGB32);
-        picture.fill(Qt::green);
-        QVERIFY(picture.save(site + u"/pic.png"_s));
-        QVERIFY(write_file(site + u"/page.html"_s,
-                           "<html><body><img id=\"picture\" src=\"pic.png\"></body></html>"));
-        QVERIFY(open_through_dialog(site + u"/page.html"_s));
-        QVERIFY(preview(page_address(QUrl::fromLocalFile(site + u"/page.html"_s))));
         // The page itself works: its own picture is there.
-        QCOMPARE(wait_for_string(u"String(document.getElementById('picture').complete && "
-                                 u"document.getElementById('picture').naturalWidth || '')"_s),
-                 u"9"_s);
+        QCOMPARE(preview_page_with_picture(site, QSize(9, 4)), u"9"_s);
 
         evaluate(attempt.replace(u"FOLDER"_s, start_folder_));
         const QString outcome = wait_for_string(u"window.outcome || ''"_s);
