@@ -1,9 +1,13 @@
-// The recovery file in the user's private state folder.
+// The recovery files in the user's private state folder, one per running copy.
 #include "core/recovery.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <QStandardPaths>
@@ -57,27 +61,151 @@ QString recovery_path()
     return recovery_folder() + u"/tmp.tmp"_s;
 }
 
-bool recovery_exists()
+bool recovery_exists(const QString &path)
 {
-    return is_plain_file(QFileInfo(recovery_path()));
+    return is_plain_file(QFileInfo(path));
 }
 
-FileError write_recovery(const QList<QByteArrayView> &chunks)
+FileError write_recovery(const QList<QByteArrayView> &chunks, const QString &path)
 {
-    if (!ensure_private_folder(recovery_folder()))
-        return FileError::CannotCreate;
-    const QString path = recovery_path();
     const QFileInfo info(path);
+    if (path.isEmpty() || !ensure_private_folder(info.absolutePath()))
+        return FileError::CannotCreate;
     if (info.isSymLink() || (info.exists() && !info.isFile()))
         return FileError::CannotCreate;
     return write_file_atomically(path, chunks, Durability::Unsynced);
 }
 
-void remove_recovery()
+void remove_recovery(const QString &path)
 {
-    const QString path = recovery_path();
     if (is_plain_file(QFileInfo(path)))
         QFile::remove(path);
+}
+
+namespace {
+
+// Names after the first copy's: "tmp-2.tmp" up to this many copies at once.
+constexpr int max_copies = 999;
+
+QString slot_name(int slot)
+{
+    return slot == 1 ? u"tmp.tmp"_s : u"tmp-%1.tmp"_s.arg(slot);
+}
+
+} // namespace
+
+RecoveryOwner::RecoveryOwner(QString folder) : folder_(std::move(folder)) {}
+
+RecoveryOwner::~RecoveryOwner() = default; // each QLockFile unlocks (and removes its lock) as it goes
+
+std::unique_ptr<QLockFile> RecoveryOwner::try_lock(const QString &path) const
+{
+    auto lock = std::make_unique<QLockFile>(path + u".lock"_s);
+    // Only a dead owner makes a lock stale, never its age: a copy may run for weeks.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
+QStringList RecoveryOwner::lock_orphans()
+{
+    static const QRegularExpression name(u"^tmp(-[0-9]+)?\\.tmp$"_s);
+    QList<QFileInfo> found;
+    const QFileInfoList entries = QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &entry : entries) {
+        if (!name.match(entry.fileName()).hasMatch() || !is_plain_file(entry))
+            continue;
+        const QString path = entry.absoluteFilePath();
+        if (path == own_path_ || orphans_.count(path))
+            continue;
+        if (std::unique_ptr<QLockFile> lock = try_lock(path)) {
+            orphans_.emplace(path, std::move(lock));
+            found.append(entry);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        return a.lastModified() > b.lastModified();
+    });
+    QStringList paths;
+    for (const QFileInfo &entry : std::as_const(found))
+        paths.append(entry.absoluteFilePath());
+    return paths;
+}
+
+void RecoveryOwner::adopt(const QString &orphan)
+{
+    auto found = orphans_.find(orphan);
+    if (found == orphans_.end())
+        return;
+    own_lock_ = std::move(found->second);
+    own_path_ = orphan;
+    orphans_.erase(found);
+}
+
+void RecoveryOwner::discard(const QString &orphan)
+{
+    auto found = orphans_.find(orphan);
+    if (found == orphans_.end())
+        return;
+    remove_recovery(orphan);
+    orphans_.erase(found); // unlocks: the name is free again
+}
+
+void RecoveryOwner::release_orphans()
+{
+    orphans_.clear();
+}
+
+QString RecoveryOwner::own_path()
+{
+    if (!own_path_.isEmpty())
+        return own_path_;
+    // The lock files need the folder; without it there is nothing to claim (write() reports it).
+    if (!ensure_private_folder(folder_))
+        return {};
+    for (int slot = 1; slot <= max_copies; ++slot) {
+        const QString path = QDir(folder_).filePath(slot_name(slot));
+        if (orphans_.count(path))
+            continue; // an orphan this copy is still asking about
+        std::unique_ptr<QLockFile> lock = try_lock(path);
+        if (!lock)
+            continue; // a live copy's
+        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+            continue; // an orphan left for a later start, or something that is not ours
+        own_lock_ = std::move(lock);
+        own_path_ = path;
+        return own_path_;
+    }
+    return {};
+}
+
+FileError RecoveryOwner::write(const QList<QByteArrayView> &chunks)
+{
+    const QString path = own_path();
+    if (path.isEmpty())
+        return FileError::CannotCreate;
+    return write_recovery(chunks, path);
+}
+
+bool RecoveryOwner::exists()
+{
+    const QString path = own_path();
+    return !path.isEmpty() && recovery_exists(path);
+}
+
+void RecoveryOwner::remove()
+{
+    if (!own_path_.isEmpty())
+        remove_recovery(own_path_);
+}
+
+RecoveryWriteReport::Notice RecoveryWriteReport::note(bool written)
+{
+    if (written == !failing_)
+        return Notice::None;
+    failing_ = !written;
+    return written ? Notice::WritingAgain : Notice::Failed;
 }
 
 } // namespace zarvik

@@ -6,8 +6,6 @@
 #include "core/recovery.h"
 #include "ui/error_box.h"
 #include "ui/form_controls.h"
-#include "ui/forms.h"
-#include "ui/main_panel.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -68,6 +66,8 @@ Twindow_form::Twindow_form(QWidget *parent)
     Memo1->setPlainText(zarvik::page_template());
     text_.assign(zarvik::page_template());
     connect(Memo1->document(), &QTextDocument::contentsChange, this, &Twindow_form::contents_changed);
+    connect(Memo1->document(), &QTextDocument::modificationChanged, this,
+            &Twindow_form::modification_changed);
     check_recovery_file();
 }
 
@@ -88,7 +88,17 @@ bool Twindow_form::modified() const
 
 void Twindow_form::set_modified(bool modified)
 {
+    clearing_modified_ = !modified;
     Memo1->document()->setModified(modified);
+    clearing_modified_ = false;
+}
+
+void Twindow_form::modification_changed(bool modified)
+{
+    // The control's own undo back to the last clean state is an edit like any other: only Open, Save,
+    // Save As and New clear the flag.
+    if (!modified && !clearing_modified_)
+        Memo1->document()->setModified(true);
 }
 
 void Twindow_form::resizeEvent(QResizeEvent *event)
@@ -183,12 +193,30 @@ bool Twindow_form::write_recovery_copy()
 bool Twindow_form::write_recovery_copy(const QList<QByteArray> &chunks)
 {
     QList<QByteArrayView> views(chunks.begin(), chunks.end());
-    const zarvik::FileError error = zarvik::write_recovery(views);
-    if (error != zarvik::FileError::None) {
-        show_error(zarvik::file_error_message(error, zarvik::recovery_path()), this);
-        return false;
+    const zarvik::FileError error = recovery_->write(views);
+    switch (recovery_report_.note(error == zarvik::FileError::None)) {
+    case zarvik::RecoveryWriteReport::Notice::None:
+        break;
+    case zarvik::RecoveryWriteReport::Notice::Failed:
+        show_notice(QMessageBox::Critical, zarvik::file_error_message(error, recovery_copy_path()), this);
+        break;
+    case zarvik::RecoveryWriteReport::Notice::WritingAgain:
+        show_notice(QMessageBox::Information,
+                    u"Резервная копия текста снова записывается: %1"_s.arg(recovery_copy_path()), this);
+        break;
     }
-    return true;
+    return error == zarvik::FileError::None;
+}
+
+void Twindow_form::remove_recovery_copy()
+{
+    recovery_->remove();
+}
+
+QString Twindow_form::recovery_copy_path()
+{
+    const QString path = recovery_->own_path();
+    return path.isEmpty() ? zarvik::recovery_path() : path;
 }
 
 bool Twindow_form::load_text(const QString &text, QByteArray utf8_crlf)
@@ -284,24 +312,32 @@ void Twindow_form::T_fontClick()
 
 void Twindow_form::check_recovery_file()
 {
-    if (!zarvik::recovery_exists())
-        return;
-    QMessageBox question(QMessageBox::Question, QCoreApplication::applicationName(),
-                         u"Работа завершена некорректно!\r\nВосстановить файл?"_s,
-                         QMessageBox::Yes | QMessageBox::No);
-    question.setDefaultButton(QMessageBox::Yes);
-    question.setEscapeButton(QMessageBox::No);
-    question.setTextFormat(Qt::PlainText);
-    if (question.exec() != QMessageBox::Yes) {
-        zarvik::remove_recovery();
-        return;
+    recovery_ = std::make_unique<zarvik::RecoveryOwner>();
+    // Only files whose copy has ended are offered, newest first; a live copy's file is locked by it.
+    const QStringList orphans = recovery_->lock_orphans();
+    for (const QString &path : orphans) {
+        QMessageBox question(QMessageBox::Question, QCoreApplication::applicationName(),
+                             u"Работа завершена некорректно!\r\nВосстановить файл?"_s,
+                             QMessageBox::Yes | QMessageBox::No);
+        question.setDefaultButton(QMessageBox::Yes);
+        question.setEscapeButton(QMessageBox::No);
+        question.setTextFormat(Qt::PlainText);
+        if (question.exec() != QMessageBox::Yes) {
+            recovery_->discard(path);
+            continue;
+        }
+        zarvik::LoadedDocument loaded = zarvik::load_document(path);
+        if (loaded.error != zarvik::FileError::None) {
+            // The file stays, so the next start asks again; the template stays, not modified.
+            show_error(zarvik::file_error_message(loaded.error, path), this);
+            continue;
+        }
+        // This copy carries the restored text on in the same file. Into the editor at the window's first
+        // showing, before it is drawn (showEvent).
+        recovery_->adopt(path);
+        restored_ = std::move(loaded);
+        break; // one text per copy: the other files wait for the next start
     }
-    zarvik::LoadedDocument loaded = zarvik::load_document(zarvik::recovery_path());
-    if (loaded.error != zarvik::FileError::None) {
-        // The file stays, so the next start asks again; the template stays, not modified.
-        show_error(zarvik::file_error_message(loaded.error, zarvik::recovery_path()), this);
-        return;
-    }
-    // Into the editor at the window's first showing, before it is drawn (showEvent).
-    restored_ = std::move(loaded);
+    recovery_->release_orphans();
+    recovery_->own_path();
 }

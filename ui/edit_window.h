@@ -4,12 +4,14 @@
 #include "core/document_loading.h"
 #include "core/document_text.h"
 #include "core/edit_history.h"
+#include "core/recovery.h"
 #include "core/text_codec.h"
 
 #include <QColor>
 #include <QFont>
 #include <QPlainTextEdit>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class Twindow_form : public QWidget
@@ -37,10 +39,15 @@ public:
     void clear_text();
     // The document's bytes in its encoding, as a save or the recovery file writes them.
     QList<QByteArray> encoded_chunks() const;
-    // Writes the recovery file; reports a failure in the error box. Returns whether it was written.
+    // Writes this copy's recovery file. The first failure is reported, and the first success after
+    // failures, in a box that takes no keystrokes from the editor. Returns whether it was written.
     bool write_recovery_copy();
     // The same with the chunks encoded_chunks() gave (a caller that needs them too encodes once).
     bool write_recovery_copy(const QList<QByteArray> &chunks);
+    // Deletes this copy's recovery file (New, exit); other running copies' files are never touched.
+    void remove_recovery_copy();
+    // Where this copy writes its recovery file.
+    QString recovery_copy_path();
 
     void E_undoClick();
     void E_cutClick();
@@ -60,13 +67,17 @@ private:
     void Memo1Change(const zarvik::TextChange &change);
     void contents_changed(int position, int removed, int added);
     void check_recovery_file();
+    void modification_changed(bool modified);
 
     // A restored recovery file waiting for the window's first showing (see showEvent).
     std::optional<zarvik::LoadedDocument> restored_;
     zarvik::DocumentText text_;
     zarvik::EditHistory history_;
     zarvik::TextEncoding encoding_;
+    std::unique_ptr<zarvik::RecoveryOwner> recovery_;
+    zarvik::RecoveryWriteReport recovery_report_;
     bool replacing_whole_text_ = false;
+    bool clearing_modified_ = false;
     QFont font_dialog_font_;
     QColor font_dialog_colour_ = Qt::black;
 };

@@ -13,3 +13,15 @@ void show_error(const QString &message, QWidget *parent)
     box.setTextFormat(Qt::PlainText); // a file name with "<" must not be read as markup
     box.exec();
 }
+
+void show_notice(QMessageBox::Icon icon, const QString &message, QWidget *parent)
+{
+    auto *box = new QMessageBox(icon, QCoreApplication::applicationName(), zarvik::with_full_stop(message),
+                                QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("notice_box"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}

@@ -1,8 +1,14 @@
 // The application's error box: one place shows every failure the program reports.
 #pragma once
 
+#include <QMessageBox>
+
 class QString;
 class QWidget;
 
 // Title = the program's name, error icon, OK; a full stop is added when the message lacks one.
 void show_error(const QString &message, QWidget *parent = nullptr);
+
+// The same box for news that must not interrupt typing: not modal and not activated, so the keyboard
+// stays where it was; it closes itself when answered.
+void show_notice(QMessageBox::Icon icon, const QString &message, QWidget *parent);

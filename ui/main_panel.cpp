@@ -7,7 +7,6 @@
 #include "core/file_dialog_filters.h"
 #include "core/layout.h"
 #include "core/page_template.h"
-#include "core/recovery.h"
 #include "ui/body_wiz.h"
 #include "ui/browser_window.h"
 #include "ui/common_panel.h"
@@ -488,7 +487,7 @@ void Tmain_form::F_newClick()
     untitled_ = true;
     open_file_name_.clear();
     document_path_.clear();
-    zarvik::remove_recovery();
+    window_form->remove_recovery_copy();
 }
 
 void Tmain_form::F_openClick()
@@ -616,7 +615,7 @@ void Tmain_form::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    zarvik::remove_recovery();
+    window_form->remove_recovery_copy();
     event->accept();
     // Closing the strip ends the program, whatever the other windows show. (quit() would first ask every
     // window to close, and the editor never agrees.) Only a running event loop is told to end: outside one
@@ -635,8 +634,9 @@ void Tmain_form::br_btnClick()
     window_form->hide();
     browser_form->show();
     const QList<QByteArray> chunks = window_form->encoded_chunks();
-    if (!window_form->write_recovery_copy(chunks))
-        return;
+    // The recovery copy is a safety net, not what the user asked for: its failure (reported by the
+    // editor window) does not hold the page back.
+    window_form->write_recovery_copy(chunks);
     const QString folder =
         document_path_.isEmpty() ? start_folder_ : QFileInfo(document_path_).absolutePath();
     const QString file = document_path_.isEmpty() ? u"untitled.html"_s : QFileInfo(document_path_).fileName();

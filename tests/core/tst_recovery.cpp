@@ -5,7 +5,11 @@
 
 #include "core/recovery.h"
 
+#include <QLockFile>
+
 #include <sys/stat.h> // umask
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using zarvik::FileError;
@@ -26,6 +30,12 @@ private slots:
     void non_file_at_the_path_is_left_alone_data();
     void non_file_at_the_path_is_left_alone();
     void folder_that_cannot_be_made_is_reported();
+    void live_copy_keeps_its_file();
+    void killed_copy_leaves_an_orphan_that_is_taken_over();
+    void orphans_come_newest_first_and_stay_when_released();
+    void adopted_orphan_becomes_the_own_file();
+    void write_reports_data();
+    void write_reports();
 
 private:
     std::unique_ptr<QTemporaryDir> root;
@@ -159,6 +169,130 @@ void TestRecovery::folder_that_cannot_be_made_is_reported()
     QCOMPARE(zarvik::write_recovery({"text"_ba}), FileError::CannotCreate);
     QVERIFY(!zarvik::recovery_exists());
     QCOMPARE(read_file(blocker), "a file where the state folder would be"_ba);
+}
+
+namespace {
+
+// Locks `path`'s recovery lock in a child process that then dies without unlocking, as a killed copy does.
+bool lock_in_a_process_that_dies(const QString &path)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        QLockFile lock(path + u".lock"_s);
+        _exit(lock.tryLock(0) ? 0 : 1); // no destructor: the lock file stays with a dead owner
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+// A second copy started while the first runs neither sees nor touches the first one's text.
+void TestRecovery::live_copy_keeps_its_file()
+{
+    zarvik::RecoveryOwner first;
+    QVERIFY(first.lock_orphans().isEmpty());
+    QCOMPARE(first.own_path(), zarvik::recovery_path());
+    QCOMPARE(first.write({"first copy"_ba}), FileError::None);
+
+    {
+        zarvik::RecoveryOwner second;
+        QCOMPARE(second.lock_orphans(), QStringList());
+        QCOMPARE(second.own_path(), zarvik::recovery_folder() + u"/tmp-2.tmp"_s);
+        QCOMPARE(second.write({"second copy"_ba}), FileError::None);
+        second.remove(); // its exit
+        QVERIFY(!QFileInfo::exists(second.own_path()));
+    }
+    QCOMPARE(read_file(zarvik::recovery_path()), "first copy"_ba);
+    QVERIFY(first.exists());
+}
+
+void TestRecovery::killed_copy_leaves_an_orphan_that_is_taken_over()
+{
+    QVERIFY(QDir().mkpath(zarvik::recovery_folder()));
+    QVERIFY(write_file(zarvik::recovery_path(), "killed copy's text"_ba));
+    QVERIFY(lock_in_a_process_that_dies(zarvik::recovery_path()));
+    QVERIFY(QFileInfo::exists(zarvik::recovery_path() + u".lock"_s)); // stale, not removed
+
+    zarvik::RecoveryOwner next;
+    QCOMPARE(next.lock_orphans(), QStringList{zarvik::recovery_path()});
+    // While this copy asks about it, no other copy may offer it as well.
+    zarvik::RecoveryOwner meanwhile;
+    QCOMPARE(meanwhile.lock_orphans(), QStringList());
+    QCOMPARE(meanwhile.own_path(), zarvik::recovery_folder() + u"/tmp-2.tmp"_s);
+
+    next.discard(zarvik::recovery_path());
+    QVERIFY(!QFileInfo::exists(zarvik::recovery_path()));
+    QCOMPARE(next.own_path(), zarvik::recovery_path()); // the dead copy's name is free again
+}
+
+void TestRecovery::orphans_come_newest_first_and_stay_when_released()
+{
+    const QString folder = zarvik::recovery_folder();
+    QVERIFY(QDir().mkpath(folder));
+    const QString older = folder + u"/tmp.tmp"_s, newer = folder + u"/tmp-7.tmp"_s;
+    QVERIFY(write_file(older, "older"_ba));
+    QVERIFY(write_file(newer, "newer"_ba));
+    QVERIFY(write_file(folder + u"/notes.txt"_s, "not a recovery file"_ba));
+    QFile file(older);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    file.close();
+
+    {
+        zarvik::RecoveryOwner owner;
+        QCOMPARE(owner.lock_orphans(), (QStringList{newer, older}));
+        owner.release_orphans();
+        // Both still wait for a later start, so this copy takes a name of its own.
+        QCOMPARE(owner.own_path(), folder + u"/tmp-2.tmp"_s);
+    }
+    zarvik::RecoveryOwner later;
+    QCOMPARE(later.lock_orphans(), (QStringList{newer, older}));
+}
+
+void TestRecovery::adopted_orphan_becomes_the_own_file()
+{
+    const QString orphan = zarvik::recovery_folder() + u"/tmp-3.tmp"_s;
+    QVERIFY(QDir().mkpath(zarvik::recovery_folder()));
+    QVERIFY(write_file(orphan, "restored"_ba));
+
+    zarvik::RecoveryOwner owner;
+    QCOMPARE(owner.lock_orphans(), QStringList{orphan});
+    owner.adopt(orphan);
+    QCOMPARE(owner.own_path(), orphan);
+    QCOMPARE(owner.write({"carried on"_ba}), FileError::None);
+    QCOMPARE(read_file(orphan), "carried on"_ba);
+
+    zarvik::RecoveryOwner other;
+    QVERIFY(other.lock_orphans().isEmpty()); // owned by a live copy now
+    owner.remove();
+    QVERIFY(!QFileInfo::exists(orphan));
+}
+
+void TestRecovery::write_reports_data()
+{
+    QTest::addColumn<QList<bool>>("writes");
+    QTest::addColumn<QString>("notices"); // one letter per write: - none, F failed, A writing again
+
+    QTest::newRow("all written") << QList<bool>{true, true} << u"--"_s;
+    QTest::newRow("failing keeps quiet") << QList<bool>{false, false, false} << u"F--"_s;
+    QTest::newRow("recovers once") << QList<bool>{false, false, true, true} << u"F-A-"_s;
+    QTest::newRow("fails again") << QList<bool>{true, false, true, false} << u"-FAF"_s;
+}
+
+void TestRecovery::write_reports()
+{
+    QFETCH(QList<bool>, writes);
+    QFETCH(QString, notices);
+
+    using Notice = zarvik::RecoveryWriteReport::Notice;
+    zarvik::RecoveryWriteReport report;
+    QString heard;
+    for (bool written : writes) {
+        const Notice notice = report.note(written);
+        heard += notice == Notice::None ? u'-' : notice == Notice::Failed ? u'F' : u'A';
+    }
+    QCOMPARE(heard, notices);
 }
 
 ZARVIK_CORE_TEST_MAIN(TestRecovery)

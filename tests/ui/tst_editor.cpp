@@ -1,5 +1,6 @@
 // The editor window: template, bookkeeping, Undo, autosave, and snippet insertion through gen.
 #include "test_environment.h"
+#include "test_files.h"
 #include "ui_test_support.h"
 
 #include "core/page_template.h"
@@ -36,6 +37,8 @@ private slots:
     void snippet_with_browser_view_shown();
     void tab_inserts_nothing_and_long_lines_stay_whole();
     void document_copy_follows_every_kind_of_edit();
+    void own_undo_keeps_the_document_modified();
+    void failing_recovery_file_is_reported_once_and_takes_no_keys();
 
 private:
     static QPlainTextEdit *memo() { return window_form->Memo1; }
@@ -45,6 +48,20 @@ private:
         main_form->gen();
     }
 };
+
+namespace {
+
+// The notices shown beside the editor, by icon.
+int notices(QMessageBox::Icon icon)
+{
+    int count = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(window))
+            count += box->isVisible() && box->icon() == icon;
+    return count;
+}
+
+} // namespace
 
 void TestEditor::init()
 {
@@ -245,6 +262,60 @@ void TestEditor::document_copy_follows_every_kind_of_edit()
         }
         QCOMPARE(window_form->document_text().text(), memo()->toPlainText());
     }
+}
+
+// The control's own undo is another edit: Exit must still ask.
+void TestEditor::own_undo_keeps_the_document_modified()
+{
+    memo()->setFocus();
+    memo()->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo(), Qt::Key_A);
+    QVERIFY(window_form->modified());
+    QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(memo()->toPlainText(), zarvik::page_template());
+    QVERIFY(window_form->modified());
+    // The commands that do clear it still do.
+    window_form->set_modified(false);
+    QVERIFY(!window_form->modified());
+}
+
+// With the state folder unusable, the first failed autosave is reported once, in a box that leaves the
+// keyboard with the editor; the first write that works again says so once.
+void TestEditor::failing_recovery_file_is_reported_once_and_takes_no_keys()
+{
+    const QString folder = zarvik::recovery_folder();
+    const QString aside = folder + u".aside"_s;
+    QVERIFY(QDir().rename(folder, aside));
+    QVERIFY(zarvik_test::write_file(folder, "a file where the state folder should be"));
+    auto restore_folder = qScopeGuard([&] {
+        QFile::remove(folder);
+        QDir().rename(aside, folder);
+    });
+
+    window_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_form));
+    memo()->setFocus();
+    memo()->moveCursor(QTextCursor::End);
+    QString typed;
+    for (int i = 0; i < 100; ++i)
+        typed += QChar(u'a' + i % 26);
+    // Each key goes wherever the keyboard focus is at that moment, as a user's would.
+    for (QChar letter : std::as_const(typed)) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, letter.toLatin1());
+    }
+    QCOMPARE(memo()->toPlainText(), zarvik::page_template() + typed);
+    QCOMPARE(notices(QMessageBox::Critical), 1);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(QApplication::focusWidget(), memo());
+
+    QVERIFY(QFile::remove(folder));
+    QVERIFY(QDir().rename(aside, folder));
+    QTest::keyClicks(memo(), u"0123456789012345678901234"_s);
+    QCOMPARE(notices(QMessageBox::Information), 1);
+    QCOMPARE(notices(QMessageBox::Critical), 1); // the first report stays until answered, no second one
+    QVERIFY(zarvik::recovery_exists(window_form->recovery_copy_path()));
 }
 
 ZARVIK_TEST_MAIN(TestEditor)
