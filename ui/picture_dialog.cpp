@@ -77,7 +77,14 @@ QStringList PictureDialog::picture_filters()
 QString PictureDialog::run()
 {
     show_preview(selectedFiles().value(0));
-    if (exec() != QDialog::Accepted)
+    const int result = exec();
+    // Window managers hand the keyboard to whichever window they like once a dialog closes (the editor,
+    // the strip); the next keys belong in the wizard that asked for the picture.
+    if (QWidget *owner = parentWidget()) {
+        owner->window()->raise();
+        owner->window()->activateWindow();
+    }
+    if (result != QDialog::Accepted)
         return QString();
     const QStringList chosen = selectedFiles();
     return chosen.isEmpty() ? QString() : QFileInfo(chosen.first()).absoluteFilePath();

@@ -290,9 +290,15 @@ void TestWizards::body_picture_from_dialog()
         if (dialog->isVisible())
             dialog->reject(); // never leave the test waiting
     });
+    body_form->show();
+    body_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(body_form));
     body_form->open_dialog_start_btn->click();
     QVERIFY(*chose);
     QCOMPARE(body_form->pic_edit->text(), picture);
+    // The keyboard comes back to the wizard, so what is typed next goes into its fields, not the page.
+    QTRY_COMPARE(QApplication::activeWindow(), body_form);
+    QVERIFY(body_form->isAncestorOf(QApplication::focusWidget()));
 
     // Cancelling changes nothing.
     auto cancelled =
