@@ -14,6 +14,8 @@
 #include "ui/table_wiz.h"
 #include "ui/tables_panel.h"
 
+#include <QTimer>
+
 Tmain_form *main_form = nullptr;
 Tcommon_form *common_form = nullptr;
 Ttables_form *tables_form = nullptr;
@@ -38,6 +40,10 @@ void create_forms()
     common_form->show();
     tables_form->show();
     fonts_form->show();
+    // The recovery question may hold the start-up here; once the window manager has framed the palettes,
+    // they are stacked again by their outer heights, so they do not overlap while it waits.
+    for (int delay : {150, 400, 1000})
+        QTimer::singleShot(delay, main_form, &Tmain_form::arrange_windows);
     window_form = new Twindow_form(main_form);
     browser_form = new Tbrowser_form(main_form);
     main_form->arrange_windows();

@@ -33,9 +33,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -272,14 +274,18 @@ void Tmain_form::arrange_windows()
     strip_height_ = arrangement.strip_height;
     // The strip's size is held fixed: full screen width, strip height.
     place_outer(this, arrangement.main, true);
+    if (isVisible())
+        reserve_top_band(this, arrangement.strip_height);
     place_outer_keep_height(common_form, arrangement.common);
     place_outer_keep_height(tables_form, arrangement.tables);
     place_outer_keep_height(fonts_form, arrangement.fonts);
     // The editor and the browser view share one rectangle; they exist once the palettes are placed.
     if (window_form)
         place_outer(window_form, arrangement.editor);
+    // Until it is first shown the browser view has no frame of its own: it takes the editor's, so that its
+    // rectangle is exactly the editor's.
     if (browser_form)
-        place_outer(browser_form, arrangement.editor);
+        place_outer(browser_form, arrangement.editor, false, window_form);
 }
 
 void Tmain_form::showEvent(QShowEvent *event)
@@ -297,18 +303,18 @@ void Tmain_form::changeEvent(QEvent *event)
         return;
     // Minimising the strip takes the whole program off the screen; restoring brings it back as it was.
     if (isMinimized()) {
-        const QList<QWidget *> windows = {common_form, tables_form, fonts_form, window_form, browser_form,
-                                          body_form,   href_form,   img_form,   table_form,  find1};
-        hidden_by_minimize_.clear();
+        const QList<QWidget *> windows = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         for (QWidget *window : windows)
-            if (window && window->isVisible()) {
+            if (window->isWindow() && window->isVisible() && !hidden_by_minimize_.contains(window)) {
                 hidden_by_minimize_.append(window);
                 window->hide();
             }
     } else if (!hidden_by_minimize_.isEmpty()) {
-        for (QWidget *window : std::as_const(hidden_by_minimize_))
-            window->show();
-        hidden_by_minimize_.clear();
+        const QList<QPointer<QWidget>> windows = std::exchange(hidden_by_minimize_, {});
+        for (const QPointer<QWidget> &window : windows)
+            if (window)
+                show_normal(window);
+        raise();
     }
 }
 
@@ -631,8 +637,15 @@ void Tmain_form::br_btnClick()
         ed_btn->setChecked(true);
         return;
     }
+    // The browser view stands exactly where the editor stood.
+    if (window_form->isVisible() && window_form->windowState() == Qt::WindowNoState) {
+        browser_form->setWindowState(Qt::WindowNoState);
+        browser_form->resize(window_form->size());
+        browser_form->move(window_form->pos());
+    }
     window_form->hide();
-    browser_form->show();
+    show_normal(browser_form);
+    browser_form->raise();
     const QList<QByteArray> chunks = window_form->encoded_chunks();
     // The recovery copy is a safety net, not what the user asked for: its failure (reported by the
     // editor window) does not hold the page back.
@@ -649,7 +662,16 @@ void Tmain_form::br_btnClick()
 
 void Tmain_form::ed_btnClick()
 {
+    // Back in its place and size, also after the window manager minimised or maximised it.
+    if (window_form->windowState() != Qt::WindowNoState) {
+        show_normal(window_form);
+        // A maximised frame may have lost its borders: place it again once the normal frame is back.
+        arrange_windows();
+        for (int delay : {100, 400})
+            QTimer::singleShot(delay, this, &Tmain_form::arrange_windows);
+    }
     window_form->show();
+    window_form->raise();
     browser_form->hide();
 }
 

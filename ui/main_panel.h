@@ -5,6 +5,7 @@
 #include "core/palette_buttons.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 class QAction;
@@ -114,5 +115,5 @@ private:
     QString open_file_name_; // the open dialog's file name
     QString open_filter_;    // the filter chosen at each dialog's last accepted run
     QString save_filter_;
-    QList<QWidget *> hidden_by_minimize_;
+    QList<QPointer<QWidget>> hidden_by_minimize_;
 };

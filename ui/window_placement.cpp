@@ -1,7 +1,14 @@
 // Outer-rectangle placement of top-level windows.
 #include "ui/window_placement.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstring>
 
 namespace {
 
@@ -22,9 +29,10 @@ QSize outer_size(const QWidget *window)
     return window->frameGeometry().size();
 }
 
-void place_outer(QWidget *window, const QRect &outer, bool fixed)
+void place_outer(QWidget *window, const QRect &outer, bool fixed, const QWidget *framed_like)
 {
-    const QMargins margins = frame_margins(window);
+    const QMargins margins =
+        !window->isVisible() && framed_like ? frame_margins(framed_like) : frame_margins(window);
     const QSize client = outer.marginsRemoved(margins).size();
     if (fixed)
         window->setFixedSize(client);
@@ -38,4 +46,48 @@ void place_outer_keep_height(QWidget *window, const QRect &outer)
     const QMargins margins = frame_margins(window);
     window->setFixedWidth(outer.width() - margins.left() - margins.right());
     window->move(outer.topLeft());
+}
+
+void show_normal(QWidget *window)
+{
+    if (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        window->setWindowState(Qt::WindowNoState);
+    window->show();
+}
+
+namespace {
+
+xcb_atom_t intern_atom(xcb_connection_t *connection, const char *name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply); // NOLINT(cppcoreguidelines-no-malloc): xcb allocates replies with malloc
+    return atom;
+}
+
+} // namespace
+
+void reserve_top_band(QWidget *window, int height)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window->screen())
+        return;
+    xcb_connection_t *connection = x11->connection();
+    const QRect screen = window->screen()->geometry();
+    // left, right, top, bottom, then the start and end of each band along its edge.
+    std::array<uint32_t, 12> strut{};
+    strut[2] = uint32_t(screen.top() + height);
+    strut[8] = uint32_t(screen.left());
+    strut[9] = uint32_t(screen.left() + screen.width() - 1);
+    const auto id = xcb_window_t(window->winId());
+    for (const char *name : {"_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT"}) {
+        const xcb_atom_t atom = intern_atom(connection, name);
+        if (atom == XCB_ATOM_NONE)
+            continue;
+        const uint32_t values = std::strcmp(name, "_NET_WM_STRUT") == 0 ? 4 : 12;
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom, XCB_ATOM_CARDINAL, 32, values,
+                            strut.data());
+    }
+    xcb_flush(connection);
 }

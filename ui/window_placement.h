@@ -8,8 +8,21 @@ class QWidget;
 // The window's outer size (its client size while the window system has not framed it yet).
 QSize outer_size(const QWidget *window);
 
-// Moves and sizes `window` so that its frame covers `outer`; `fixed` also holds that size.
-void place_outer(QWidget *window, const QRect &outer, bool fixed = false);
+// Moves and sizes `window` so that its frame covers `outer`; `fixed` also holds that size. A window that is
+// not on the screen has no frame yet: `framed_like`, a shown window with the same kind of frame, lends its
+// frame's size.
+void place_outer(QWidget *window, const QRect &outer, bool fixed = false,
+                 const QWidget *framed_like = nullptr);
+
+// Shows a window again as it was before the program left the screen: a window the window manager had
+// iconified with the strip keeps Qt's minimised mark, and showing it with that mark would iconify it (and,
+// under some window managers, the strip with it) once more.
+void show_normal(QWidget *window);
 
 // Palettes keep their height: only the width and the position follow `outer`.
 void place_outer_keep_height(QWidget *window, const QRect &outer);
+
+// Asks the window manager to keep maximised windows out of the band of `height` pixels along the top of the
+// screen that `window` fills (a strut, as desktop panels set), so that no maximised window, ours or
+// another program's, can bury the strip. Does nothing outside X11.
+void reserve_top_band(QWidget *window, int height);
