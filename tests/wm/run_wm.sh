@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The program on the desktops our users have: each window manager below runs on a private X server, and the
+# real program is minimised, restored, maximised and previewed there as a user would, with X requests only.
+# A second part runs several copies at once against one state folder.
+# Usage: run_wm.sh BINARY BUILD_DIR   (a failing check leaves its screenshot in BUILD_DIR)
+set -uo pipefail
+
+if [ $# -ne 2 ] || [ ! -x "$1" ] || [ ! -d "$2" ]; then
+  echo "usage: $0 BINARY BUILD_DIR" >&2
+  exit 2
+fi
+for tool in xvfb-run openbox xfwm4 wmctrl xdotool xwininfo xprop xclip import dbus-run-session timeout; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
+done
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+build_dir=$(cd "$2" && pwd)
+script_dir=$(cd "$(dirname "$0")" && pwd)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zarvik-wm-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY DISPLAY XAUTHORITY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+rm -f "$build_dir"/wm_*.png
+
+status=0
+for wm in openbox xfwm4; do
+  mkdir -p "$work/$wm"
+  echo "--- $wm"
+  timeout --kill-after=5 150 xvfb-run -a -s "-screen 0 1024x768x24" \
+    bash "$script_dir/wm_steps.sh" "$program" "$build_dir" "$work/$wm" "$wm" || status=1
+done
+exit "$status"
