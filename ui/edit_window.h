@@ -25,8 +25,19 @@ public:
     QString current_text() const { return history_.current_text(text_); }
     QString previous_text() const { return history_.previous_text(text_); }
     const zarvik::DocumentText &document_text() const { return text_; }
+    // How the document was read (or last written), and the charset its page declared then: while the page
+    // declares the same, a save keeps that encoding (see zarvik::save_encoding).
     zarvik::TextEncoding encoding() const { return encoding_; }
-    void set_encoding(zarvik::TextEncoding encoding) { encoding_ = encoding; }
+    std::optional<zarvik::Charset> settled_declaration() const { return settled_declaration_; }
+    void set_encoding(zarvik::TextEncoding encoding, std::optional<zarvik::Charset> settled_declaration)
+    {
+        encoding_ = encoding;
+        settled_declaration_ = settled_declaration;
+    }
+    // The charset the page declares now.
+    std::optional<zarvik::Charset> declared_charset() const;
+    // The encoding a save writes in, before the fall-back to UTF-8 for text it cannot hold.
+    zarvik::TextEncoding save_encoding() const;
     bool modified() const;
     void set_modified(bool modified);
 
@@ -35,8 +46,15 @@ public:
     bool load_text(const QString &text, QByteArray utf8_crlf);
     // Empties the editor without a change notification (New); the snapshots keep what they hold.
     void clear_text();
-    // The document's bytes in its encoding, as a save or the recovery file writes them.
-    QList<QByteArray> encoded_chunks() const;
+    // The document's bytes as a save, the recovery file and the preview write them: in save_encoding(), or
+    // in UTF-8 where that encoding would not open as the same text.
+    struct Encoded
+    {
+        zarvik::TextEncoding encoding;
+        QList<QByteArray> chunks;
+    };
+    Encoded encoded() const;
+    QList<QByteArray> encoded_chunks() const { return encoded().chunks; }
     // Writes the recovery file; reports a failure in the error box. Returns whether it was written.
     bool write_recovery_copy();
     // The same with the chunks encoded_chunks() gave (a caller that needs them too encodes once).
@@ -60,12 +78,14 @@ private:
     void Memo1Change(const zarvik::TextChange &change);
     void contents_changed(int position, int removed, int added);
     void check_recovery_file();
+    QString text_head() const;
 
     // A restored recovery file waiting for the window's first showing (see showEvent).
     std::optional<zarvik::LoadedDocument> restored_;
     zarvik::DocumentText text_;
     zarvik::EditHistory history_;
     zarvik::TextEncoding encoding_;
+    std::optional<zarvik::Charset> settled_declaration_;
     bool replacing_whole_text_ = false;
     QFont font_dialog_font_;
     QColor font_dialog_colour_ = Qt::black;
