@@ -27,4 +27,9 @@ FileError write_recovery(const QList<QByteArrayView> &chunks);
 // Removes the recovery file if it is a regular file; silent on failure, never removes anything else.
 void remove_recovery();
 
+// Writes the chunks, synced, to a new private file "safety-<document file name>.XXXXXX" (0600) in the
+// recovery folder, before the document is overwritten in place. Returns its path; empty when it could not
+// be written whole, and then no copy is left.
+QString write_safety_copy(const QString &document_path, const QList<QByteArrayView> &chunks);
+
 } // namespace zarvik

@@ -551,12 +551,12 @@ bool Tmain_form::save_to(const QString &path)
         }
     }
     const Twindow_form::Encoded encoded = window_form->encoded();
-    const zarvik::FileError error = zarvik::write_file_atomically(
-        path, QList<QByteArrayView>(encoded.chunks.begin(), encoded.chunks.end()),
-        zarvik::Durability::Synced);
-    if (error != zarvik::FileError::None) {
+    const zarvik::WriteResult written =
+        zarvik::write_whole_file(path, QList<QByteArrayView>(encoded.chunks.begin(), encoded.chunks.end()),
+                                 zarvik::Durability::Synced);
+    if (written.error != zarvik::FileError::None) {
         window_form->set_encoding(kept_encoding, kept_declaration);
-        show_error(zarvik::file_error_message(error, path), this);
+        show_error(zarvik::file_error_message(written, path), this);
         return false;
     }
     // The document now stands as the file just written opens.
