@@ -42,8 +42,8 @@ LoadedFile read_whole_file(const QString &path, qint64 size_limit = document_siz
 // leaves the old content. Where a replacement would change what the file is (other hard links to it, an
 // owner or group the new file cannot be given, a folder that refuses new files) the target is rewritten in
 // place instead, once a synced safety copy of the whole content is in the recovery folder; the copy is
-// removed after a good write and kept, its path in the result, after a failed one. (Windows: always the
-// replacement, as the system's own save does.)
+// removed after a good write and kept, its path in the result, after a failed one. (Windows keeps the plain
+// replacement.)
 // Unsynced (autosave): written to a temporary file in the same folder and renamed over the target, no
 // fsync, so it costs about one write; the file is created readable by the owner only and a link at the
 // path is replaced, not followed.

@@ -231,12 +231,15 @@ void TestFiles::new_page_is_saved_in_the_charset_it_declares()
     main_form->F_new->trigger();
     const QString page = u"<meta charset=\"windows-1251\">\n<p>Привет, мир</p>"_s;
     window_form->Memo1->insertPlainText(page);
+    const QByteArray bytes =
+        "<meta charset=\"windows-1251\">\r\n<p>\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0</p>";
+    QVERIFY(window_form->write_recovery_copy());
+    QCOMPARE(read_file(zarvik::recovery_path()), bytes); // restored, it reads as the saved file does
     const QString path = folder_.filePath(u"declared.html"_s);
     auto seen = zarvik_test::answer_file_dialog(path);
     main_form->F_save->trigger();
     QVERIFY(seen->appeared);
-    QCOMPARE(read_file(path),
-             "<meta charset=\"windows-1251\">\r\n<p>\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0</p>");
+    QCOMPARE(read_file(path), bytes);
 
     main_form->F_new->trigger();
     open(path);
