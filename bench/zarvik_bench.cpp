@@ -156,7 +156,7 @@ void bench_open(const QString &path, QPlainTextEdit *bare, int repetitions)
         auto ours = [&] {
             return time_ns([&] {
                 zarvik::LoadedDocument loaded = zarvik::load_document(path);
-                window_form->set_encoding(loaded.encoding);
+                window_form->set_encoding(loaded.encoding, loaded.declaration);
                 window_form->load_text(loaded.text, std::move(loaded.utf8_crlf));
                 memo->viewport()->repaint();
             });

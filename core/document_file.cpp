@@ -1,16 +1,23 @@
-// Whole-file reads and atomic replacement of document and recovery files.
+// Whole-file reads, and writes of document and recovery files that keep the old text until the new is whole.
 #include "core/document_file.h"
+
+#include "core/recovery.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #ifdef Q_OS_WIN
+#include <QSaveFile>
 #include <windows.h>
 #else
+#include <QRandomGenerator>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -44,39 +51,192 @@ bool replace_file(const QString &from, const QString &to)
 #endif
 }
 
-FileError write_synced(const QString &path, const QList<QByteArrayView> &chunks)
+#ifdef Q_OS_WIN
+
+WriteResult write_synced(const QString &path, const QList<QByteArrayView> &chunks)
 {
     QSaveFile file(path);
     // Without the fallback QSaveFile refuses rather than overwrite in place where it cannot rename.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
-        return FileError::CannotCreate;
+        return {FileError::CannotCreate, {}};
     if (!write_chunks(file, chunks)) {
         file.cancelWriting(); // the destructor then removes the temporary file
-        return FileError::StreamWrite;
+        return {FileError::StreamWrite, {}};
     }
     if (!file.commit())
-        return file.error() == QFileDevice::RenameError ? FileError::CannotCreate : FileError::StreamWrite;
-    return FileError::None;
+        return {file.error() == QFileDevice::RenameError ? FileError::CannotCreate : FileError::StreamWrite,
+                {}};
+    return {};
 }
 
-FileError write_unsynced(const QString &path, const QList<QByteArrayView> &chunks)
+#else
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// Writes every chunk, going on after short writes and interruptions; false on the first error.
+bool write_all(int descriptor, const QList<QByteArrayView> &chunks)
+{
+    for (const QByteArrayView chunk : chunks) {
+        const char *data = chunk.data();
+        qsizetype left = chunk.size();
+        while (left > 0) {
+            const ssize_t written = ::write(descriptor, data, static_cast<size_t>(left));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            data += written;
+            left -= written;
+        }
+    }
+    return true;
+}
+
+// The file a save through `path` writes: links followed as far as they lead, also to a target that does not
+// exist yet (the save creates it). Empty for a loop of links.
+QString link_target(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; info.isSymLink(); ++depth) {
+        if (depth == 40)
+            return {};
+        info.setFile(info.symLinkTarget());
+    }
+    return info.filePath();
+}
+
+// Creates a file beside `target` under a name no other file has; -1 when the folder refuses.
+int create_beside(const QString &target, mode_t mode, QString &created)
+{
+    const QFileInfo info(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        created = info.absolutePath() + u"/."_s + info.fileName() + u'.' +
+                  QString::number(QRandomGenerator::global()->generate64(), 36);
+        const int descriptor =
+            ::open(native(created).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
+    }
+    return -1;
+}
+
+// Gives a new file the old one's owner, group and permission bits; false where that is not allowed.
+bool take_owner_and_mode(int descriptor, const struct stat &old)
+{
+    struct stat created
+    {
+    };
+    if (::fstat(descriptor, &created) != 0)
+        return false;
+    if ((created.st_uid != old.st_uid || created.st_gid != old.st_gid) &&
+        ::fchown(descriptor, old.st_uid, old.st_gid) != 0)
+        return false;
+    return ::fchmod(descriptor, old.st_mode & 07777) == 0; // after fchown, which may clear set-id bits
+}
+
+// Makes a rename in the folder durable; the content itself is synced before, so a failure here is ignored.
+void sync_folder(const QString &file)
+{
+    const int folder =
+        ::open(native(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    ::fsync(folder);
+    ::close(folder);
+}
+
+// Rewrites the existing regular file `target` itself, keeping its inode and with it every name, the owner,
+// the group and the permissions; the whole content goes to a safety copy first.
+WriteResult write_in_place(const QString &target, const QList<QByteArrayView> &chunks)
+{
+    // Opened before anything is written: a file that cannot be written gets no safety copy. O_NONBLOCK keeps
+    // a pipe put there meanwhile from blocking the open; it changes nothing for a regular file.
+    const int descriptor = ::open(native(target).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0)
+        return {FileError::CannotCreate, {}};
+    struct stat status
+    {
+    };
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return {FileError::CannotCreate, {}};
+    }
+    const QString safety_copy = write_safety_copy(target, chunks);
+    if (safety_copy.isEmpty()) {
+        ::close(descriptor);
+        return {FileError::NoSafetyCopy, {}};
+    }
+    const bool written =
+        ::ftruncate(descriptor, 0) == 0 && write_all(descriptor, chunks) && ::fsync(descriptor) == 0;
+    const bool closed = ::close(descriptor) == 0;
+    if (!written || !closed)
+        return {FileError::StreamWrite, safety_copy};
+    QFile::remove(safety_copy);
+    return {};
+}
+
+WriteResult write_synced(const QString &path, const QList<QByteArrayView> &chunks)
+{
+    const QString target = link_target(path);
+    if (target.isEmpty())
+        return {FileError::CannotCreate, {}};
+    struct stat old
+    {
+    };
+    const bool exists = ::stat(native(target).constData(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        return {FileError::CannotCreate, {}};
+    // The file's other names would keep the old text after a rename.
+    if (exists && old.st_nlink > 1)
+        return write_in_place(target, chunks);
+    QString temporary;
+    // A new file gets the usual permissions (0666 less the umask); a replacement first only the owner's.
+    const int descriptor = create_beside(target, exists ? 0600 : 0666, temporary);
+    if (descriptor < 0)
+        return exists ? write_in_place(target, chunks) : WriteResult{FileError::CannotCreate, {}};
+    if (exists && !take_owner_and_mode(descriptor, old)) {
+        ::close(descriptor);
+        ::unlink(native(temporary).constData());
+        return write_in_place(target, chunks);
+    }
+    const bool written = write_all(descriptor, chunks) && ::fsync(descriptor) == 0;
+    const bool closed = ::close(descriptor) == 0;
+    if (!written || !closed) {
+        ::unlink(native(temporary).constData());
+        return {FileError::StreamWrite, {}};
+    }
+    if (::rename(native(temporary).constData(), native(target).constData()) != 0) {
+        ::unlink(native(temporary).constData());
+        return {FileError::CannotCreate, {}};
+    }
+    sync_folder(target);
+    return {};
+}
+
+#endif
+
+WriteResult write_unsynced(const QString &path, const QList<QByteArrayView> &chunks)
 {
     const QFileInfo target(path);
     if (target.isDir())
-        return FileError::CannotCreate;
+        return {FileError::CannotCreate, {}};
     QTemporaryFile file(target.absolutePath() + u"/."_s + target.fileName() + u".XXXXXX"_s);
     if (!file.open())
-        return FileError::CannotCreate;
+        return {FileError::CannotCreate, {}};
     if (!write_chunks(file, chunks))
-        return FileError::StreamWrite; // the temporary file removes itself
+        return {FileError::StreamWrite, {}}; // the temporary file removes itself
     file.close();
     if (file.error() != QFileDevice::NoError)
-        return FileError::StreamWrite;
+        return {FileError::StreamWrite, {}};
     if (!replace_file(file.fileName(), path))
-        return FileError::CannotCreate;
+        return {FileError::CannotCreate, {}};
     file.setAutoRemove(false);
-    return FileError::None;
+    return {};
 }
 
 } // namespace
@@ -95,8 +255,19 @@ QString file_error_message(FileError error, const QString &path)
         return u"Stream write error"_s;
     case FileError::TooLarge:
         return u"Text exceeds memo capacity"_s;
+    case FileError::NoSafetyCopy:
+        return u"Файл %1 можно записать только на его месте, а запасную копию текста сохранить не удалось; "
+               u"файл не изменён"_s.arg(native);
     }
     return {};
+}
+
+QString file_error_message(const WriteResult &result, const QString &path)
+{
+    QString message = file_error_message(result.error, path);
+    if (!result.safety_copy.isEmpty())
+        message += u". Полный текст сохранён в %1"_s.arg(QDir::toNativeSeparators(result.safety_copy));
+    return message;
 }
 
 LoadedFile read_whole_file(const QString &path, qint64 size_limit)
@@ -117,11 +288,10 @@ LoadedFile read_whole_file(const QString &path, qint64 size_limit)
     return {FileError::None, bytes};
 }
 
-FileError write_file_atomically(const QString &path, const QList<QByteArrayView> &chunks,
-                                Durability durability)
+WriteResult write_whole_file(const QString &path, const QList<QByteArrayView> &chunks, Durability durability)
 {
     if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())
-        return FileError::CannotCreate;
+        return {FileError::CannotCreate, {}};
     return durability == Durability::Synced ? write_synced(path, chunks) : write_unsynced(path, chunks);
 }
 

@@ -1,4 +1,5 @@
-// Reading a document file whole and replacing a file atomically, with the errors reported to the user.
+// Reading a document file whole and writing one without losing the old text or what the file is, with the
+// errors reported to the user.
 #pragma once
 
 #include <QByteArray>
@@ -8,13 +9,23 @@
 
 namespace zarvik {
 
-enum class FileError { None, CannotOpen, CannotCreate, StreamWrite, TooLarge };
+enum class FileError { None, CannotOpen, CannotCreate, StreamWrite, TooLarge, NoSafetyCopy };
 
 // Files above this size are refused on open: the editor would choke on them.
 inline constexpr qint64 document_size_limit = 256LL * 1024 * 1024;
 
+// What a write came to. safety_copy names the private file holding the whole new text when a write in
+// place failed part-way (the document itself may then be cut short); empty otherwise.
+struct WriteResult
+{
+    FileError error = FileError::None;
+    QString safety_copy;
+};
+
 // The message shown for an error, without a full stop (the error box adds it); empty for None.
 QString file_error_message(FileError error, const QString &path);
+// The same for a write, followed by where the safety copy is when there is one.
+QString file_error_message(const WriteResult &result, const QString &path);
 
 struct LoadedFile
 {
@@ -26,17 +37,22 @@ struct LoadedFile
 // through a link) or a failed read gives CannotOpen; a file larger than size_limit gives TooLarge.
 LoadedFile read_whole_file(const QString &path, qint64 size_limit = document_size_limit);
 
-// Synced: the new content reaches the disk before it replaces the old (document saves); a save through a
-// link replaces the link's target and an existing file keeps its permissions.
-// Unsynced: written to a temporary file in the same folder and renamed over the target, no fsync, so it
-// costs about one write (autosave); the file is created readable by the owner only and a link at the path
-// is replaced, not followed.
+// Synced (document saves): a link at the path is followed to its target, and an existing target keeps its
+// permissions, owner and group. The new content, synced, replaces the target by a rename, so a failure
+// leaves the old content. Where a replacement would change what the file is (other hard links to it, an
+// owner or group the new file cannot be given, a folder that refuses new files) the target is rewritten in
+// place instead, once a synced safety copy of the whole content is in the recovery folder; the copy is
+// removed after a good write and kept, its path in the result, after a failed one. (Windows keeps the plain
+// replacement.)
+// Unsynced (autosave): written to a temporary file in the same folder and renamed over the target, no
+// fsync, so it costs about one write; the file is created readable by the owner only and a link at the
+// path is replaced, not followed.
 enum class Durability { Synced, Unsynced };
 
-// Replaces the file at path with the chunks written one after another. Never leaves a half-written file in
-// place of a good one: on any error the old content (or absence) stays. A folder that does not exist, a
-// target that is a folder or an empty path give CannotCreate; a write that fails part-way gives StreamWrite.
-FileError write_file_atomically(const QString &path, const QList<QByteArrayView> &chunks,
-                                Durability durability);
+// Writes the chunks one after another as the file's content (see Durability). A folder that does not
+// exist, a target that is not a regular file or an empty path give CannotCreate, as does a target that can
+// be neither replaced nor opened for writing; a write that fails part-way gives StreamWrite; a safety copy
+// that cannot be written gives NoSafetyCopy, the target untouched.
+WriteResult write_whole_file(const QString &path, const QList<QByteArrayView> &chunks, Durability durability);
 
 } // namespace zarvik

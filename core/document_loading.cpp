@@ -18,10 +18,13 @@ LoadedDocument decode_document(QByteArrayView bytes)
         loaded.utf8_crlf = crlf_line_breaks(body);
         // Decoded as it stands: a second U+FEFF after the mark belongs to the text (fromUtf8 would drop it).
         loaded.text = decode_text(loaded.utf8_crlf, TextEncoding{Charset::Utf8, false});
+        loaded.declaration = declared_charset(loaded.text);
         return loaded;
     }
     loaded.text = crlf_line_breaks(QStringView(decode_text(bytes, loaded.encoding)));
     append_utf8_crlf(loaded.text, loaded.utf8_crlf);
+    // Read from the text, not the bytes, as a save reads it: a UTF-16 file's declaration is not ASCII bytes.
+    loaded.declaration = declared_charset(loaded.text);
     return loaded;
 }
 

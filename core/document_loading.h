@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace zarvik {
 
@@ -15,6 +16,9 @@ struct LoadedDocument
     QString text;          // for the editor control (line breaks as CR LF)
     QByteArray utf8_crlf;  // the same text as UTF-8 with CR LF breaks (the editor's own copy)
     TextEncoding encoding; // how the file was written, so a save writes it back the same way
+    // The charset the text declared on opening (see save_encoding): while the page declares the same, a
+    // save keeps `encoding` even where the two disagree.
+    std::optional<Charset> declaration;
 };
 
 // Reads and decodes `path` (encoding detected from its bytes). On error only `error` is meaningful.

@@ -8,9 +8,13 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <QTemporaryFile>
 
 #ifdef Q_OS_WIN
 #include <QStandardPaths>
+#include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -73,7 +77,7 @@ FileError write_recovery(const QList<QByteArrayView> &chunks, const QString &pat
         return FileError::CannotCreate;
     if (info.isSymLink() || (info.exists() && !info.isFile()))
         return FileError::CannotCreate;
-    return write_file_atomically(path, chunks, Durability::Unsynced);
+    return write_whole_file(path, chunks, Durability::Unsynced).error;
 }
 
 void remove_recovery(const QString &path)
@@ -206,6 +210,33 @@ RecoveryWriteReport::Notice RecoveryWriteReport::note(bool written)
         return Notice::None;
     failing_ = !written;
     return written ? Notice::WritingAgain : Notice::Failed;
+}
+
+QString write_safety_copy(const QString &document_path, const QList<QByteArrayView> &chunks)
+{
+    const QString folder = recovery_folder();
+    if (!ensure_private_folder(folder))
+        return {};
+    // QTemporaryFile makes the file 0600 under a name no other file has, and removes it unless kept.
+    QTemporaryFile file(folder + u"/safety-"_s + QFileInfo(document_path).fileName() + u".XXXXXX"_s);
+    if (!file.open())
+        return {};
+    for (const QByteArrayView chunk : chunks) {
+        if (file.write(chunk.data(), chunk.size()) != chunk.size())
+            return {};
+    }
+    if (!file.flush())
+        return {};
+#ifdef Q_OS_WIN
+    const bool synced = _commit(file.handle()) == 0;
+#else
+    const bool synced = ::fsync(file.handle()) == 0;
+#endif
+    file.close();
+    if (!synced || file.error() != QFileDevice::NoError)
+        return {};
+    file.setAutoRemove(false);
+    return file.fileName();
 }
 
 } // namespace zarvik

@@ -88,4 +88,9 @@ private:
     bool failing_ = false;
 };
 
+// Writes the chunks, synced, to a new private file "safety-<document file name>.XXXXXX" (0600) in the
+// recovery folder, before the document is overwritten in place. Returns its path; empty when it could not
+// be written whole, and then no copy is left.
+QString write_safety_copy(const QString &document_path, const QList<QByteArrayView> &chunks);
+
 } // namespace zarvik

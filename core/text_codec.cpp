@@ -169,8 +169,6 @@ bool is_valid_utf16(QByteArrayView bytes, Charset charset)
     return true;
 }
 
-constexpr qsizetype declaration_window = 4096;
-
 bool is_html_space(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
@@ -357,7 +355,7 @@ std::optional<Charset> meta_declaration(QByteArrayView bytes, qsizetype &positio
 
 // The first charset we know that a <meta> declaration in the opening bytes names, skipping comments and
 // the attributes of other tags so that their text cannot pass for a declaration.
-std::optional<Charset> declared_charset(QByteArrayView file_bytes)
+std::optional<Charset> declared_charset_in_bytes(QByteArrayView file_bytes)
 {
     const QByteArrayView bytes = file_bytes.first(std::min(file_bytes.size(), declaration_window));
     const qsizetype size = bytes.size();
@@ -396,6 +394,62 @@ std::optional<Charset> declared_charset(QByteArrayView file_bytes)
         }
     }
     return std::nullopt;
+}
+
+bool has_non_ascii(QByteArrayView bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// Whether text written in a single-byte charset gives bytes that are valid UTF-8 with at least one non-ASCII
+// byte, decided character by character without writing the bytes (the same checks as is_valid_utf8).
+// Real windows-1251 or Latin-1 text fails at its first letter; only text that itself looks like mojibake
+// ("Ã©", "Рё") passes.
+bool single_byte_form_is_utf8(QStringView text, Charset charset)
+{
+    bool non_ascii = false;
+    int continuations = 0; // bytes still owed by the current sequence
+    unsigned char next_low = 0x80, next_high = 0xBF;
+    for (const QChar c : text) {
+        const char16_t unicode = c.unicode();
+        unsigned char byte = '?'; // what encode_text writes for a character the charset lacks
+        if (charset == Charset::Latin1) {
+            if (unicode <= 0xFF)
+                byte = static_cast<unsigned char>(unicode);
+        } else if (const auto mapped = windows1251_byte(unicode)) {
+            byte = static_cast<unsigned char>(*mapped);
+        }
+        if (continuations > 0) {
+            if (byte < next_low || byte > next_high)
+                return false;
+            next_low = 0x80;
+            next_high = 0xBF;
+            --continuations;
+            continue;
+        }
+        if (byte < 0x80)
+            continue;
+        non_ascii = true;
+        if (byte >= 0xC2 && byte <= 0xDF) {
+            continuations = 1;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            continuations = 2;
+            if (byte == 0xE0)
+                next_low = 0xA0;
+            else if (byte == 0xED)
+                next_high = 0x9F;
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            continuations = 3;
+            if (byte == 0xF0)
+                next_low = 0x90;
+            else if (byte == 0xF4)
+                next_high = 0x8F;
+        } else {
+            return false;
+        }
+    }
+    return non_ascii && continuations == 0;
 }
 
 // Number of line breaks that are not yet CR LF.
@@ -461,11 +515,43 @@ TextEncoding detect_encoding(QByteArrayView file_bytes)
             return {charset, true};
     }
     const bool valid_utf8 = is_valid_utf8(file_bytes);
-    if (const auto declared = declared_charset(file_bytes)) {
-        if (*declared != Charset::Utf8 || valid_utf8)
+    if (const auto declared = declared_charset_in_bytes(file_bytes)) {
+        // Both readings of valid UTF-8 are lossless; the UTF-8 one is what such a file almost always holds.
+        const bool utf8_overrides = valid_utf8 && has_non_ascii(file_bytes);
+        if (*declared == Charset::Utf8 ? valid_utf8 : !utf8_overrides)
             return {*declared, false};
     }
     return {valid_utf8 ? Charset::Utf8 : Charset::Windows1251, false};
+}
+
+std::optional<Charset> declared_charset(QStringView text)
+{
+    // The scanner reads bytes; a declaration is ASCII, so every other character may stand as one byte that
+    // no name or markup contains.
+    const QStringView head = text.first(std::min(text.size(), declaration_window));
+    QByteArray bytes(head.size(), Qt::Uninitialized);
+    std::transform(head.begin(), head.end(), bytes.begin(), [](QChar c) {
+        return c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : static_cast<char>(0x80);
+    });
+    return declared_charset_in_bytes(bytes);
+}
+
+TextEncoding save_encoding(QStringView text, TextEncoding current, std::optional<Charset> settled)
+{
+    if (current.byte_order_mark)
+        return current;
+    const std::optional<Charset> declared = declared_charset(text);
+    if (!declared || declared == settled)
+        return current;
+    return {*declared, false};
+}
+
+TextEncoding lossless_encoding(QStringView text, TextEncoding encoding)
+{
+    if (is_ascii_compatible(encoding.charset) && encoding.charset != Charset::Utf8 &&
+        (first_unencodable(text, encoding.charset) >= 0 || single_byte_form_is_utf8(text, encoding.charset)))
+        return {Charset::Utf8, false};
+    return encoding;
 }
 
 QString decode_text(QByteArrayView file_bytes, TextEncoding encoding)

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 namespace zarvik {
 
@@ -19,10 +20,30 @@ struct TextEncoding
     bool operator==(const TextEncoding &) const = default;
 };
 
+// A <meta> charset declaration counts within the first this many bytes of a file (characters of a text).
+inline constexpr qsizetype declaration_window = 4096;
+
 // Picks the encoding of a file's bytes: a byte-order mark, else a known <meta> charset declaration in the
 // first 4 KiB, else UTF-8 when the bytes are valid UTF-8 (also when empty), else windows-1251.
-// Never picks an encoding that would lose a byte: a mark or declaration the bytes do not fit is ignored.
+// Never picks an encoding that would lose a byte: a mark or declaration the bytes do not fit is ignored, and
+// valid UTF-8 holding non-ASCII bytes is read as UTF-8 whatever single-byte charset it declares (pages
+// converted by other tools keep their old declaration; read as declared, they would show mojibake).
 TextEncoding detect_encoding(QByteArrayView file_bytes);
+
+// The charset a <meta> in the first declaration_window characters of a page's text declares, among the
+// names detect_encoding honours (UTF-16 names mean UTF-8, as in browsers); none without such a declaration.
+std::optional<Charset> declared_charset(QStringView text);
+
+// The encoding a save writes the page `text` in (only its first declaration_window characters are read).
+// A byte-order mark in `current` decides, as it does for a browser. Else the charset the page declares
+// decides, unless it is `settled`: the declaration the document already had when `current` was settled (on
+// opening, or when the user chose an encoding over it); then, as without a declaration, `current` stays.
+TextEncoding save_encoding(QStringView text, TextEncoding current, std::optional<Charset> settled);
+
+// `encoding`, or UTF-8 without a mark when text written in the single-byte `encoding` would not open as the
+// same text: a character the charset lacks, or bytes that form valid UTF-8 with non-ASCII in them.
+// Unicode encodings come back unchanged.
+TextEncoding lossless_encoding(QStringView text, TextEncoding encoding);
 
 // The text of a file's bytes in the given encoding, without the leading byte-order mark when the encoding
 // has one. Bytes chosen by detect_encoding decode without loss; malformed input yields U+FFFD.

@@ -24,6 +24,10 @@ void check_file_round_trip(QByteArrayView file)
     const QString decoded = zarvik::decode_text(file, encoding);
     const QString text = zarvik::crlf_line_breaks(decoded);
     require(zarvik::first_unencodable(text, encoding.charset) == -1, "opened text is not encodable");
+    // Saved unchanged, a document is written in the encoding it was opened in.
+    require(zarvik::lossless_encoding(
+                text, zarvik::save_encoding(text, encoding, zarvik::declared_charset(text))) == encoding,
+            "an unchanged document would be saved in another encoding");
     const QByteArray saved = zarvik::encode_text(text, encoding);
     if (zarvik::is_ascii_compatible(encoding.charset)) {
         require(saved == zarvik::crlf_line_breaks(file), "save differs from the CR LF form of the file");

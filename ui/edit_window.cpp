@@ -116,7 +116,7 @@ void Twindow_form::showEvent(QShowEvent *event)
     // learns its width, and that pass gives every line a layout object of its own (130 MB for 400 000 lines).
     zarvik::LoadedDocument loaded = std::move(*restored_);
     restored_.reset();
-    encoding_ = loaded.encoding;
+    set_encoding(loaded.encoding, loaded.declaration);
     load_text(loaded.text, std::move(loaded.utf8_crlf));
     set_modified(true);
 }
@@ -166,23 +166,46 @@ void Twindow_form::Memo1Change(const zarvik::TextChange &change)
         write_recovery_copy();
 }
 
-QList<QByteArray> Twindow_form::encoded_chunks() const
+QString Twindow_form::text_head() const
 {
-    if (encoding_.charset == zarvik::Charset::Utf8) {
-        QList<QByteArray> chunks;
-        if (encoding_.byte_order_mark)
-            chunks.append(QByteArray("\xEF\xBB\xBF"));
-        const auto [front, back] = text_.utf8_crlf_spans();
-        // Views into the live text, valid until the next edit: no copy of the document.
-        chunks.append(QByteArray::fromRawData(front.data(), front.size()));
-        chunks.append(QByteArray::fromRawData(back.data(), back.size()));
-        return chunks;
-    }
-    // The copy already holds CR LF breaks: decoded as it stands, it is the text to encode.
+    // A UTF-16 unit takes at most three bytes of UTF-8: this many hold the whole declaration window. A
+    // sequence cut at the end decodes past the window.
+    const qsizetype wanted = 3 * zarvik::declaration_window;
     const auto [front, back] = text_.utf8_crlf_spans();
-    QString text = QString::fromUtf8(front);
-    text += QString::fromUtf8(back);
-    return {zarvik::encode_text(text, encoding_)};
+    QByteArray head = front.first(std::min(front.size(), wanted)).toByteArray();
+    head.append(back.first(std::min(back.size(), wanted - head.size())));
+    return zarvik::decode_text(head, {zarvik::Charset::Utf8, false});
+}
+
+std::optional<zarvik::Charset> Twindow_form::declared_charset() const
+{
+    return zarvik::declared_charset(text_head());
+}
+
+zarvik::TextEncoding Twindow_form::save_encoding() const
+{
+    return zarvik::save_encoding(text_head(), encoding_, settled_declaration_);
+}
+
+Twindow_form::Encoded Twindow_form::encoded() const
+{
+    zarvik::TextEncoding encoding = save_encoding();
+    const auto [front, back] = text_.utf8_crlf_spans();
+    if (encoding.charset != zarvik::Charset::Utf8) {
+        // The copy already holds CR LF breaks: decoded as it stands, it is the text to encode.
+        QString text = QString::fromUtf8(front);
+        text += QString::fromUtf8(back);
+        encoding = zarvik::lossless_encoding(text, encoding);
+        if (encoding.charset != zarvik::Charset::Utf8)
+            return {encoding, {zarvik::encode_text(text, encoding)}};
+    }
+    QList<QByteArray> chunks;
+    if (encoding.byte_order_mark)
+        chunks.append(zarvik::byte_order_mark_bytes(zarvik::Charset::Utf8).toByteArray());
+    // Views into the live text, valid until the next edit: no copy of the document.
+    chunks.append(QByteArray::fromRawData(front.data(), front.size()));
+    chunks.append(QByteArray::fromRawData(back.data(), back.size()));
+    return {encoding, chunks};
 }
 
 bool Twindow_form::write_recovery_copy()

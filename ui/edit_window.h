@@ -27,8 +27,19 @@ public:
     QString current_text() const { return history_.current_text(text_); }
     QString previous_text() const { return history_.previous_text(text_); }
     const zarvik::DocumentText &document_text() const { return text_; }
+    // How the document was read (or last written), and the charset its page declared then: while the page
+    // declares the same, a save keeps that encoding (see zarvik::save_encoding).
     zarvik::TextEncoding encoding() const { return encoding_; }
-    void set_encoding(zarvik::TextEncoding encoding) { encoding_ = encoding; }
+    std::optional<zarvik::Charset> settled_declaration() const { return settled_declaration_; }
+    void set_encoding(zarvik::TextEncoding encoding, std::optional<zarvik::Charset> settled_declaration)
+    {
+        encoding_ = encoding;
+        settled_declaration_ = settled_declaration;
+    }
+    // The charset the page declares now.
+    std::optional<zarvik::Charset> declared_charset() const;
+    // The encoding a save writes in, before the fall-back to UTF-8 for text it cannot hold.
+    zarvik::TextEncoding save_encoding() const;
     bool modified() const;
     void set_modified(bool modified);
 
@@ -37,8 +48,15 @@ public:
     bool load_text(const QString &text, QByteArray utf8_crlf);
     // Empties the editor without a change notification (New); the snapshots keep what they hold.
     void clear_text();
-    // The document's bytes in its encoding, as a save or the recovery file writes them.
-    QList<QByteArray> encoded_chunks() const;
+    // The document's bytes as a save, the recovery file and the preview write them: in save_encoding(), or
+    // in UTF-8 where that encoding would not open as the same text.
+    struct Encoded
+    {
+        zarvik::TextEncoding encoding;
+        QList<QByteArray> chunks;
+    };
+    Encoded encoded() const;
+    QList<QByteArray> encoded_chunks() const { return encoded().chunks; }
     // Writes this copy's recovery file. The first failure is reported, and the first success after
     // failures, in a box that takes no keystrokes from the editor. Returns whether it was written.
     bool write_recovery_copy();
@@ -68,6 +86,7 @@ private:
     void contents_changed(int position, int removed, int added);
     void check_recovery_file();
     void modification_changed(bool modified);
+    QString text_head() const;
 
     // A restored recovery file waiting for the window's first showing (see showEvent).
     std::optional<zarvik::LoadedDocument> restored_;
@@ -76,6 +95,7 @@ private:
     zarvik::TextEncoding encoding_;
     std::unique_ptr<zarvik::RecoveryOwner> recovery_;
     zarvik::RecoveryWriteReport recovery_report_;
+    std::optional<zarvik::Charset> settled_declaration_;
     bool replacing_whole_text_ = false;
     bool clearing_modified_ = false;
     QFont font_dialog_font_;

@@ -488,7 +488,7 @@ void Tmain_form::F_newClick()
 {
     window_form->clear_text();
     window_form->set_modified(false);
-    window_form->set_encoding({}); // new documents are UTF-8 without a byte-order mark
+    window_form->set_encoding({}, std::nullopt); // new documents are UTF-8 without a byte-order mark
     set_captions(zarvik::document_caption({}));
     untitled_ = true;
     open_file_name_.clear();
@@ -518,7 +518,7 @@ void Tmain_form::F_openClick()
         show_error(zarvik::file_error_message(loaded.error, path), this);
         return;
     }
-    window_form->set_encoding(loaded.encoding);
+    window_form->set_encoding(loaded.encoding, loaded.declaration);
     window_form->load_text(loaded.text, std::move(loaded.utf8_crlf));
     untitled_ = false;
     window_form->set_modified(false);
@@ -528,35 +528,44 @@ void Tmain_form::F_openClick()
 
 bool Tmain_form::save_to(const QString &path)
 {
-    zarvik::TextEncoding encoding = window_form->encoding();
+    const zarvik::TextEncoding kept_encoding = window_form->encoding();
+    const std::optional<zarvik::Charset> kept_declaration = window_form->settled_declaration();
+    const zarvik::TextEncoding encoding = window_form->save_encoding();
     if (encoding.charset != zarvik::Charset::Utf8) {
         const QString text = window_form->document_text().text();
         const qsizetype bad = zarvik::first_unencodable(text, encoding.charset);
         if (bad >= 0) {
             // Never write replacement bytes silently: the user decides, before anything is written.
-            QMessageBox question(QMessageBox::Question, QCoreApplication::applicationName(),
-                                 u"Текст содержит символы, которых нет в кодировке %1 (первый: «%2»).\r\n"
-                                 u"Сохранить документ в кодировке UTF-8?"_s.arg(
-                                     zarvik::charset_name(encoding.charset),
-                                     text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1)),
+            const QString name = zarvik::charset_name(encoding.charset);
+            const std::optional<zarvik::Charset> declared = window_form->declared_charset();
+            QString message = u"Текст содержит символы, которых нет в кодировке %1 (первый: «%2»).\r\n"_s.arg(
+                name, text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1));
+            if (declared == encoding.charset)
+                message += u"Страница объявляет кодировку %1: файл в UTF-8 браузер прочтёт неверно, "
+                           u"пока объявление не исправлено.\r\n"_s.arg(name);
+            message += u"Сохранить документ в кодировке UTF-8?"_s;
+            QMessageBox question(QMessageBox::Question, QCoreApplication::applicationName(), message,
                                  QMessageBox::Yes | QMessageBox::No, this);
             question.setDefaultButton(QMessageBox::Yes);
             question.setEscapeButton(QMessageBox::No);
             question.setTextFormat(Qt::PlainText);
             if (question.exec() != QMessageBox::Yes)
                 return false;
-            window_form->set_encoding({zarvik::Charset::Utf8, false});
+            // The choice stands over this declaration until the page declares another charset.
+            window_form->set_encoding({zarvik::Charset::Utf8, false}, declared);
         }
     }
-    const QList<QByteArray> chunks = window_form->encoded_chunks();
-    const zarvik::FileError error = zarvik::write_file_atomically(
-        path, QList<QByteArrayView>(chunks.begin(), chunks.end()), zarvik::Durability::Synced);
-    if (error != zarvik::FileError::None) {
-        if (encoding != window_form->encoding())
-            window_form->set_encoding(encoding);
-        show_error(zarvik::file_error_message(error, path), this);
+    const Twindow_form::Encoded encoded = window_form->encoded();
+    const zarvik::WriteResult written =
+        zarvik::write_whole_file(path, QList<QByteArrayView>(encoded.chunks.begin(), encoded.chunks.end()),
+                                 zarvik::Durability::Synced);
+    if (written.error != zarvik::FileError::None) {
+        window_form->set_encoding(kept_encoding, kept_declaration);
+        show_error(zarvik::file_error_message(written, path), this);
         return false;
     }
+    // The document now stands as the file just written opens.
+    window_form->set_encoding(encoded.encoding, window_form->declared_charset());
     return true;
 }
 
@@ -646,17 +655,17 @@ void Tmain_form::br_btnClick()
     window_form->hide();
     show_normal(browser_form);
     browser_form->raise();
-    const QList<QByteArray> chunks = window_form->encoded_chunks();
+    const Twindow_form::Encoded encoded = window_form->encoded();
     // The recovery copy is a safety net, not what the user asked for: its failure (reported by the
     // editor window) does not hold the page back.
-    window_form->write_recovery_copy(chunks);
+    window_form->write_recovery_copy(encoded.chunks);
     const QString folder =
         document_path_.isEmpty() ? start_folder_ : QFileInfo(document_path_).absolutePath();
     const QString file = document_path_.isEmpty() ? u"untitled.html"_s : QFileInfo(document_path_).fileName();
     QByteArray page;
-    for (const QByteArray &chunk : chunks)
+    for (const QByteArray &chunk : encoded.chunks)
         page.append(chunk);
-    browser_form->show_page(page, zarvik::charset_name(window_form->encoding().charset),
+    browser_form->show_page(page, zarvik::charset_name(encoded.encoding.charset),
                             QUrl::fromLocalFile(folder + u'/' + file));
 }
 

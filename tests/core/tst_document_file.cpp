@@ -3,12 +3,18 @@
 #include "test_files.h"
 
 #include "core/document_file.h"
+#include "core/recovery.h"
 #include "core/text_codec.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using zarvik::Durability;
@@ -46,6 +52,101 @@ private:
     void (*saved_handler)(int) = nullptr;
 };
 
+// The ids a file has on disk ("nobody" for the owner's tests).
+constexpr uid_t nobody = 65534;
+
+struct stat file_status(const QString &path)
+{
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        status.st_ino = 0;
+    return status;
+}
+
+// The safety copies waiting in the recovery folder.
+QStringList safety_copies()
+{
+    return QDir(zarvik::recovery_folder()).entryList({u"safety-*"_s}, QDir::Files | QDir::Hidden);
+}
+
+// Sets the immutable attribute of a folder until destroyed: no name in it can be created, removed or
+// renamed, while the files in it stay writable. Needs root and a file system that has the attribute.
+class ImmutableFolder
+{
+public:
+    explicit ImmutableFolder(const QString &path)
+        : descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        int flags = 0;
+        active = descriptor >= 0 && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0 &&
+                 ::ioctl(descriptor, FS_IOC_SETFLAGS, &(flags |= FS_IMMUTABLE_FL)) == 0;
+    }
+    ~ImmutableFolder()
+    {
+        int flags = 0;
+        if (active && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags);
+        }
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    ImmutableFolder(const ImmutableFolder &) = delete;
+    ImmutableFolder &operator=(const ImmutableFolder &) = delete;
+    bool active = false;
+
+private:
+    int descriptor;
+};
+
+// A small file system of its own on a folder until destroyed, so that writes there run out of room.
+class SmallMount
+{
+public:
+    SmallMount(const QString &path, const char *size) : path(QFile::encodeName(path))
+    {
+        const QByteArray options = "size="_ba + size;
+        active =
+            ::mount("tmpfs", this->path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+    }
+    ~SmallMount()
+    {
+        if (active)
+            ::umount2(path.constData(), MNT_DETACH);
+    }
+    SmallMount(const SmallMount &) = delete;
+    SmallMount &operator=(const SmallMount &) = delete;
+    bool active = false;
+
+private:
+    QByteArray path;
+};
+
+// Acts with another user's effective ids and recovery folder until destroyed (root only).
+class ActingAs
+{
+public:
+    ActingAs(uid_t user, gid_t group, const QByteArray &state_home) : saved_state(qgetenv("XDG_STATE_HOME"))
+    {
+        qputenv("XDG_STATE_HOME", state_home);
+        active = ::setegid(group) == 0 && ::seteuid(user) == 0;
+    }
+    ~ActingAs()
+    {
+        if (::seteuid(0) != 0 || ::setegid(0) != 0)
+            qFatal("cannot become root again");
+        qputenv("XDG_STATE_HOME", saved_state);
+    }
+    ActingAs(const ActingAs &) = delete;
+    ActingAs &operator=(const ActingAs &) = delete;
+    bool active = false;
+
+private:
+    QByteArray saved_state;
+};
+
 } // namespace
 
 class TestDocumentFile : public QObject
@@ -69,6 +170,12 @@ private slots:
     void synced_write_goes_through_a_link();
     void failed_write_keeps_the_old_content_data();
     void failed_write_keeps_the_old_content();
+    void replacement_keeps_owner_and_group();
+    void owner_that_cannot_be_given_is_kept_by_writing_in_place();
+    void every_hard_link_sees_the_new_text();
+    void folder_that_refuses_new_files();
+    void failed_write_in_place_leaves_a_safety_copy();
+    void no_safety_copy_no_write_in_place();
     void error_messages_data();
     void error_messages();
 
@@ -204,7 +311,7 @@ void TestDocumentFile::open_then_save_keeps_the_bytes()
 
     const QByteArray encoded = zarvik::encode_text(text, encoding);
     const QString saved_path = in_folder(u"saved.html"_s);
-    QCOMPARE(zarvik::write_file_atomically(saved_path, {encoded}, Durability::Synced), FileError::None);
+    QCOMPARE(zarvik::write_whole_file(saved_path, {encoded}, Durability::Synced).error, FileError::None);
     QCOMPARE(read_file(saved_path), saved);
 }
 
@@ -234,7 +341,7 @@ void TestDocumentFile::write_refuses_impossible_targets()
         QVERIFY(write_file(path + u"/inside.txt"_s, "keep"_ba));
     }
 
-    QCOMPARE(zarvik::write_file_atomically(path, {"text"_ba}, durability), FileError::CannotCreate);
+    QCOMPARE(zarvik::write_whole_file(path, {"text"_ba}, durability).error, FileError::CannotCreate);
     if (kind == u"folder"_s) {
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(read_file(path + u"/inside.txt"_s), "keep"_ba);
@@ -268,7 +375,7 @@ void TestDocumentFile::write_replaces_the_file()
     }
     const QByteArray big(qsizetype(200) * 1024, 'z');
     const FileError error =
-        zarvik::write_file_atomically(path, {"ab"_ba, QByteArrayView(), big, "\r\n"_ba}, durability);
+        zarvik::write_whole_file(path, {"ab"_ba, QByteArrayView(), big, "\r\n"_ba}, durability).error;
     ::umask(saved_mask);
 
     QCOMPARE(error, FileError::None);
@@ -285,7 +392,7 @@ void TestDocumentFile::synced_write_goes_through_a_link()
     QVERIFY(write_file(target, "old"_ba));
     QVERIFY(QFile::link(target, link));
 
-    QCOMPARE(zarvik::write_file_atomically(link, {"new"_ba}, Durability::Synced), FileError::None);
+    QCOMPARE(zarvik::write_whole_file(link, {"new"_ba}, Durability::Synced).error, FileError::None);
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(read_file(target), "new"_ba);
 }
@@ -318,11 +425,157 @@ void TestDocumentFile::failed_write_keeps_the_old_content()
     {
         FileSizeLimit limit(rlim_t(64) * 1024);
         QVERIFY(limit.active);
-        error = zarvik::write_file_atomically(path, chunks, durability);
+        error = zarvik::write_whole_file(path, chunks, durability).error;
     }
     QCOMPARE(error, FileError::StreamWrite);
     QCOMPARE(read_file(path), old_content);
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"page.html"_s});
+}
+
+// Where a rename is safe it is still used (a new inode), now with the old owner, group and permissions.
+void TestDocumentFile::replacement_keeps_owner_and_group()
+{
+    if (::geteuid() != 0)
+        QSKIP("giving a file another owner needs root");
+    const QString path = in_folder(u"theirs.html"_s);
+    QVERIFY(write_file(path, "old"_ba));
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    const ino_t old_inode = file_status(path).st_ino;
+
+    QCOMPARE(zarvik::write_whole_file(path, {"new"_ba}, Durability::Synced).error, FileError::None);
+    const struct stat status = file_status(path);
+    QCOMPARE(read_file(path), "new"_ba);
+    QVERIFY(status.st_ino != old_inode);
+    QCOMPARE(status.st_uid, nobody);
+    QCOMPARE(status.st_gid, gid_t(nobody));
+    QCOMPARE(mode_bits(path), 0640);
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"theirs.html"_s});
+}
+
+// A user who may write the file but not give a new one its owner (root's file, saved by nobody) writes it
+// in place: the owner stays and no copy is left anywhere.
+void TestDocumentFile::owner_that_cannot_be_given_is_kept_by_writing_in_place()
+{
+    if (::geteuid() != 0)
+        QSKIP("acting as another user needs root");
+    QCOMPARE(::chmod(QFile::encodeName(folder->path()).constData(), 0777), 0);
+    const QString state = in_folder(u"state"_s);
+    QVERIFY(QDir().mkdir(state));
+    QCOMPARE(::chown(QFile::encodeName(state).constData(), nobody, nobody), 0);
+    const QString path = in_folder(u"roots.html"_s);
+    QVERIFY(write_file(path, "old and longer"_ba));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    const ino_t old_inode = file_status(path).st_ino;
+
+    zarvik::WriteResult result;
+    QStringList copies;
+    {
+        ActingAs user(nobody, nobody, QFile::encodeName(state));
+        QVERIFY(user.active);
+        result = zarvik::write_whole_file(path, {"new"_ba}, Durability::Synced);
+        copies = safety_copies();
+    }
+    QCOMPARE(result.error, FileError::None);
+    QCOMPARE(read_file(path), "new"_ba);
+    const struct stat status = file_status(path);
+    QCOMPARE(status.st_ino, old_inode);
+    QCOMPARE(status.st_uid, uid_t(0));
+    QCOMPARE(mode_bits(path), 0666);
+    QCOMPARE(copies, QStringList());
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"roots.html"_s});
+}
+
+void TestDocumentFile::every_hard_link_sees_the_new_text()
+{
+    const QString path = in_folder(u"page.html"_s);
+    const QString other = in_folder(u"other name.html"_s);
+    QVERIFY(write_file(path, "old text, longer than the new"_ba));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0604), 0);
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+
+    const zarvik::WriteResult result = zarvik::write_whole_file(path, {"new ", "text"}, Durability::Synced);
+    QCOMPARE(result.error, FileError::None);
+    QVERIFY(result.safety_copy.isEmpty());
+    QCOMPARE(read_file(other), "new text"_ba);
+    QCOMPARE(file_status(path).st_ino, file_status(other).st_ino);
+    QCOMPARE(mode_bits(path), 0604);
+    QCOMPARE(safety_copies(), QStringList());
+}
+
+void TestDocumentFile::folder_that_refuses_new_files()
+{
+    const QString path = in_folder(u"page.html"_s);
+    QVERIFY(write_file(path, "old"_ba));
+    const QString link = in_folder(u"link.html"_s);
+    QVERIFY(QFile::link(path, link));
+    zarvik::WriteResult saved, created;
+    {
+        ImmutableFolder immutable(folder->path());
+        if (!immutable.active)
+            QSKIP("the immutable attribute cannot be set here (needs root and a file system that has it)");
+        saved = zarvik::write_whole_file(link, {"new"_ba}, Durability::Synced);
+        created = zarvik::write_whole_file(in_folder(u"new.html"_s), {"x"_ba}, Durability::Synced);
+    }
+    QCOMPARE(saved.error, FileError::None);
+    QCOMPARE(read_file(path), "new"_ba);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(created.error, FileError::CannotCreate);
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{u"link.html"_s, u"page.html"_s}));
+    QCOMPARE(safety_copies(), QStringList());
+}
+
+// Written in place on a file system that runs out of room: the error names the safety copy, which holds
+// the whole new text.
+void TestDocumentFile::failed_write_in_place_leaves_a_safety_copy()
+{
+    const QString small = in_folder(u"small"_s);
+    QVERIFY(QDir().mkdir(small));
+    SmallMount mount(small, "64k");
+    if (!mount.active)
+        QSKIP("cannot mount a small file system here (needs root)");
+    const QString path = small + u"/page.html"_s;
+    QVERIFY(write_file(path, "old"_ba));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(small + u"/second"_s).constData()),
+             0);
+    QByteArray text(256 * 1024, 'n');
+    text.prepend("<html>");
+
+    const zarvik::WriteResult result =
+        zarvik::write_whole_file(path, {text.first(6), text.sliced(6)}, Durability::Synced);
+    QCOMPARE(result.error, FileError::StreamWrite);
+    QCOMPARE(QFileInfo(result.safety_copy).absolutePath(), zarvik::recovery_folder());
+    QVERIFY(QFileInfo(result.safety_copy).fileName().startsWith(u"safety-page.html."_s));
+    QCOMPARE(read_file(result.safety_copy), text);
+    QCOMPARE(mode_bits(result.safety_copy), 0600);
+    QCOMPARE(mode_bits(zarvik::recovery_folder()), 0700);
+    QCOMPARE(zarvik::file_error_message(result, path),
+             u"Stream write error. Полный текст сохранён в "_s + result.safety_copy);
+    QVERIFY(QFile::remove(result.safety_copy));
+}
+
+// When even the safety copy cannot be written (here: beyond the process's file size limit), a file that
+// needs writing in place is left as it was.
+void TestDocumentFile::no_safety_copy_no_write_in_place()
+{
+    const QString path = in_folder(u"page.html"_s);
+    const QByteArray old_content = "<html>the good old page</html>"_ba;
+    QVERIFY(write_file(path, old_content));
+    QCOMPARE(
+        ::link(QFile::encodeName(path).constData(), QFile::encodeName(in_folder(u"second"_s)).constData()),
+        0);
+    zarvik::WriteResult result;
+    {
+        FileSizeLimit limit(rlim_t(64) * 1024);
+        QVERIFY(limit.active);
+        result = zarvik::write_whole_file(path, {QByteArray(128 * 1024, 'n')}, Durability::Synced);
+    }
+    QCOMPARE(result.error, FileError::NoSafetyCopy);
+    QVERIFY(result.safety_copy.isEmpty());
+    QCOMPARE(read_file(path), old_content);
+    QCOMPARE(safety_copies(), QStringList());
+    QVERIFY(zarvik::file_error_message(result, path).contains(path));
 }
 
 void TestDocumentFile::error_messages_data()
@@ -334,6 +587,10 @@ void TestDocumentFile::error_messages_data()
     QTest::newRow("create") << FileError::CannotCreate << u"Cannot create file /site/index.html"_s;
     QTest::newRow("write") << FileError::StreamWrite << u"Stream write error"_s;
     QTest::newRow("too large") << FileError::TooLarge << u"Text exceeds memo capacity"_s;
+    QTest::newRow("no safety copy")
+        << FileError::NoSafetyCopy
+        << u"Файл /site/index.html можно записать только на его месте, а запасную копию "
+           u"текста сохранить не удалось; файл не изменён"_s;
 }
 
 void TestDocumentFile::error_messages()

@@ -3,6 +3,9 @@
 
 #include "core/text_codec.h"
 
+#include <QRandomGenerator>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using zarvik::Charset;
 using zarvik::TextEncoding;
@@ -11,6 +14,26 @@ namespace {
 
 // "Привет" in windows-1251.
 const QByteArray privet_1251 = "\xCF\xF0\xE8\xE2\xE5\xF2"_ba;
+
+QString meta(const QString &label)
+{
+    return u"<meta charset=\""_s + label + u"\">"_s;
+}
+
+// A character of the charset's repertoire: any of the 256 of a single-byte one, else a code point that is
+// ASCII half the time, else from the BMP or above it (never a lone surrogate).
+QString random_character(QRandomGenerator &random, Charset charset)
+{
+    if (!zarvik::is_ascii_compatible(charset) || charset == Charset::Utf8) {
+        const quint32 kind = random.bounded(4);
+        char32_t code_point = kind < 2    ? random.bounded(0x80)
+                              : kind == 2 ? random.bounded(0x80, 0xD800)
+                                          : random.bounded(0xE000, 0x110000);
+        return QString::fromUcs4(&code_point, 1);
+    }
+    const char byte = static_cast<char>(random.bounded(256));
+    return zarvik::decode_text(QByteArrayView(&byte, 1), {charset, false});
+}
 
 } // namespace
 
@@ -36,6 +59,12 @@ private slots:
     void crlf_line_breaks_shares_unchanged_input();
     void charset_names_are_understood_in_declarations_data();
     void charset_names_are_understood_in_declarations();
+    void save_encoding_data();
+    void save_encoding();
+    void lossless_encoding_data();
+    void lossless_encoding();
+    void saved_page_opens_as_written_data();
+    void saved_page_opens_as_written();
 };
 
 void TestTextCodec::detect_encoding_data()
@@ -67,6 +96,13 @@ void TestTextCodec::detect_encoding_data()
         << "<meta charset=\"windows-1251\"><p>"_ba + privet_1251 << Charset::Windows1251 << false;
     QTest::newRow("declaration beats valid utf-8")
         << "<head><meta charset=windows-1251></head>x"_ba << Charset::Windows1251 << false;
+    QTest::newRow("utf-8 text declaring windows-1251")
+        << "<meta charset=\"windows-1251\"><p>"_ba + u"Привет"_s.toUtf8() << Charset::Utf8 << false;
+    QTest::newRow("utf-8 text declaring latin-1")
+        << "<meta charset=\"iso-8859-1\">"_ba + u"café"_s.toUtf8() << Charset::Utf8 << false;
+    // "Рё" in windows-1251 is D0 B8, "и" in UTF-8: the rule above reads it as UTF-8 (save avoids writing it).
+    QTest::newRow("windows-1251 bytes that are valid utf-8")
+        << "<meta charset=\"windows-1251\">\xD0\xB8"_ba << Charset::Utf8 << false;
     QTest::newRow("http-equiv content type")
         << "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"_ba + privet_1251
         << Charset::Windows1251 << false;
@@ -328,6 +364,169 @@ void TestTextCodec::charset_names_are_understood_in_declarations()
     const QByteArray page =
         "<meta charset=\""_ba + zarvik::charset_name(charset).toLatin1() + "\">"_ba + body;
     QCOMPARE(zarvik::detect_encoding(page), (TextEncoding{charset, false}));
+}
+
+void TestTextCodec::save_encoding_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TextEncoding>("current");
+    QTest::addColumn<std::optional<Charset>>("settled");
+    QTest::addColumn<TextEncoding>("expected");
+
+    const QString privet = u"<p>Привет</p>"_s;
+    const TextEncoding utf8{Charset::Utf8, false};
+    const TextEncoding cp1251{Charset::Windows1251, false};
+    const TextEncoding latin1{Charset::Latin1, false};
+    const std::optional<Charset> none;
+
+    QTest::newRow("new page without declaration") << privet << utf8 << none << utf8;
+    QTest::newRow("new page declaring windows-1251")
+        << meta(u"windows-1251"_s) + privet << utf8 << none << cp1251;
+    QTest::newRow("new page declaring latin-1 by http-equiv")
+        << u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">"_s << utf8 << none
+        << latin1;
+    QTest::newRow("new page declaring utf-16 is read as utf-8") << meta(u"utf-16"_s) << utf8 << none << utf8;
+    QTest::newRow("unknown charset") << meta(u"koi8-r"_s) + privet << utf8 << none << utf8;
+    QTest::newRow("declaration in a comment")
+        << u"<!-- "_s + meta(u"windows-1251"_s) + u" -->"_s + privet << utf8 << none << utf8;
+    QTest::newRow("opened over its declaration, unchanged")
+        << meta(u"windows-1251"_s) + privet << utf8 << std::optional(Charset::Windows1251) << utf8;
+    QTest::newRow("opened over its declaration, changed to latin-1")
+        << meta(u"iso-8859-1"_s) << utf8 << std::optional(Charset::Windows1251) << latin1;
+    QTest::newRow("opened over its declaration, declaration removed")
+        << privet << utf8 << std::optional(Charset::Windows1251) << utf8;
+    QTest::newRow("declared utf-8 over windows-1251 bytes, unchanged")
+        << meta(u"utf-8"_s) + privet << cp1251 << std::optional(Charset::Utf8) << cp1251;
+    QTest::newRow("opened as declared, changed to utf-8")
+        << meta(u"utf-8"_s) + privet << cp1251 << std::optional(Charset::Windows1251) << utf8;
+    QTest::newRow("opened without declaration, one added")
+        << meta(u"UTF-8"_s) + privet << cp1251 << none << utf8;
+    QTest::newRow("utf-8 mark beats the declaration")
+        << meta(u"windows-1251"_s) + privet << TextEncoding{Charset::Utf8, true} << none
+        << TextEncoding{Charset::Utf8, true};
+    QTest::newRow("utf-16 mark beats the declaration")
+        << meta(u"utf-8"_s) << TextEncoding{Charset::Utf16BigEndian, true} << none
+        << TextEncoding{Charset::Utf16BigEndian, true};
+    QTest::newRow("declaration past the window")
+        << QString(zarvik::declaration_window, u' ') + meta(u"windows-1251"_s) << utf8 << none << utf8;
+    // In windows-1251 each character is one byte, so a file written that way has the declaration in reach.
+    QTest::newRow("declaration in the window after much Cyrillic")
+        << QString(3000, u'Ж') + meta(u"windows-1251"_s) << utf8 << none << cp1251;
+}
+
+void TestTextCodec::save_encoding()
+{
+    QFETCH(QString, text);
+    QFETCH(TextEncoding, current);
+    QFETCH(std::optional<Charset>, settled);
+    QFETCH(TextEncoding, expected);
+
+    QCOMPARE(zarvik::save_encoding(text, current, settled), expected);
+}
+
+void TestTextCodec::lossless_encoding_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<Charset>("expected");
+
+    const TextEncoding cp1251{Charset::Windows1251, false};
+    const TextEncoding latin1{Charset::Latin1, false};
+    const QString declares_1251 = meta(u"windows-1251"_s);
+    const QString declares_latin1 = meta(u"iso-8859-1"_s);
+
+    QTest::newRow("windows-1251 text") << declares_1251 + u"Привет, мир"_s << cp1251 << Charset::Windows1251;
+    QTest::newRow("ASCII only") << declares_1251 + u"abc"_s << cp1251 << Charset::Windows1251;
+    QTest::newRow("character windows-1251 lacks")
+        << declares_1251 + u"Привет 中"_s << cp1251 << Charset::Utf8;
+    QTest::newRow("windows-1251 bytes that read as utf-8")
+        << declares_1251 + u"Рё"_s << cp1251 << Charset::Utf8;
+    QTest::newRow("three-byte form") << declares_1251 + u"б\u0402\u0403"_s << cp1251 << Charset::Utf8;
+    QTest::newRow("overlong three-byte form")
+        << declares_1251 + u"а\u0402\u0403"_s << cp1251 << Charset::Windows1251;
+    QTest::newRow("cut off at the end") << declares_1251 + u"Рё Р"_s << cp1251 << Charset::Windows1251;
+    QTest::newRow("latin-1 text") << declares_latin1 + u"café"_s << latin1 << Charset::Latin1;
+    QTest::newRow("latin-1 bytes that read as utf-8") << declares_latin1 + u"Ã©"_s << latin1 << Charset::Utf8;
+    QTest::newRow("overlong form is not utf-8") << declares_latin1 + u"À¯"_s << latin1 << Charset::Latin1;
+    QTest::newRow("encoded surrogate is not utf-8")
+        << declares_latin1 + u"í\u00A0\u0080"_s << latin1 << Charset::Latin1;
+    QTest::newRow("latin-1 lacks Cyrillic") << declares_latin1 + u"Ж"_s << latin1 << Charset::Utf8;
+    QTest::newRow("utf-8 stays") << u"Ж中"_s << TextEncoding{Charset::Utf8, false} << Charset::Utf8;
+    QTest::newRow("utf-16 stays") << u"Ж中"_s << TextEncoding{Charset::Utf16LittleEndian, true}
+                                  << Charset::Utf16LittleEndian;
+}
+
+// The encoding chosen always opens as the same text.
+void TestTextCodec::lossless_encoding()
+{
+    QFETCH(QString, text);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(Charset, expected);
+
+    const TextEncoding chosen = zarvik::lossless_encoding(text, encoding);
+    QCOMPARE(chosen.charset, expected);
+    const QByteArray bytes = zarvik::encode_text(text, chosen);
+    QCOMPARE(zarvik::decode_text(bytes, zarvik::detect_encoding(bytes)), text);
+}
+
+void TestTextCodec::saved_page_opens_as_written_data()
+{
+    QTest::addColumn<QString>("label");        // the page's declaration
+    QTest::addColumn<TextEncoding>("current"); // the document's encoding before the save
+    QTest::addColumn<Charset>("repertoire");   // of the random text
+    QTest::addColumn<TextEncoding>("read_as"); // how a browser reads the file: its mark, else the declaration
+
+    const TextEncoding utf8{Charset::Utf8, false};
+    QTest::newRow("new page, utf-8") << u"utf-8"_s << utf8 << Charset::Utf8 << utf8;
+    QTest::newRow("new page, windows-1251")
+        << u"windows-1251"_s << utf8 << Charset::Windows1251 << TextEncoding{Charset::Windows1251, false};
+    QTest::newRow("new page, latin-1")
+        << u"ISO-8859-1"_s << utf8 << Charset::Latin1 << TextEncoding{Charset::Latin1, false};
+    // Readable as ASCII, a declaration cannot be in UTF-16: browsers take the name for UTF-8.
+    QTest::newRow("new page, utf-16 named") << u"utf-16"_s << utf8 << Charset::Utf8 << utf8;
+    QTest::newRow("utf-16le document") << u"utf-16"_s << TextEncoding{Charset::Utf16LittleEndian, true}
+                                       << Charset::Utf8 << TextEncoding{Charset::Utf16LittleEndian, true};
+    QTest::newRow("utf-16be document") << u"utf-16be"_s << TextEncoding{Charset::Utf16BigEndian, true}
+                                       << Charset::Utf8 << TextEncoding{Charset::Utf16BigEndian, true};
+    QTest::newRow("utf-8 document with a mark") << u"windows-1251"_s << TextEncoding{Charset::Utf8, true}
+                                                << Charset::Windows1251 << TextEncoding{Charset::Utf8, true};
+}
+
+// Saved by the rules and opened again, a page shows the text it had, its bytes are what a browser reads the
+// same way, and saving the reopened page writes the same bytes.
+void TestTextCodec::saved_page_opens_as_written()
+{
+    QFETCH(QString, label);
+    QFETCH(TextEncoding, current);
+    QFETCH(Charset, repertoire);
+    QFETCH(TextEncoding, read_as);
+
+    QRandomGenerator random(1251);
+    for (int round = 0; round < 300; ++round) {
+        QString body;
+        const int length = int(random.bounded(round < 100 ? 4 : 400));
+        for (int i = 0; i < length; ++i)
+            body += random_character(random, repertoire);
+        const QString page = u"<html><head>"_s + meta(label) + u"</head><body>"_s + body;
+
+        const TextEncoding encoding =
+            zarvik::lossless_encoding(page, zarvik::save_encoding(page, current, std::nullopt));
+        const QByteArray bytes = zarvik::encode_text(page, encoding);
+        const TextEncoding opened = zarvik::detect_encoding(bytes);
+        const QString reopened = zarvik::decode_text(bytes, opened);
+        QCOMPARE(reopened, page);
+        if (encoding == read_as) {
+            QCOMPARE(zarvik::decode_text(bytes, read_as), page);
+        } else {
+            // Only where the declared charset's bytes would open as UTF-8 text does the save leave them.
+            QCOMPARE(encoding, (TextEncoding{Charset::Utf8, false}));
+            const QByteArray declared_bytes = zarvik::encode_text(page, read_as);
+            QVERIFY(zarvik::decode_text(declared_bytes, zarvik::detect_encoding(declared_bytes)) != page);
+        }
+        const TextEncoding again = zarvik::lossless_encoding(
+            reopened, zarvik::save_encoding(reopened, opened, zarvik::declared_charset(reopened)));
+        QCOMPARE(zarvik::encode_text(reopened, again), bytes);
+    }
 }
 
 ZARVIK_CORE_TEST_MAIN(TestTextCodec)

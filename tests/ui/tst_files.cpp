@@ -38,6 +38,8 @@ private slots:
     void open_and_save_keep_the_encoding_data();
     void open_and_save_keep_the_encoding();
     void unencodable_characters_ask_before_writing();
+    void new_page_is_saved_in_the_charset_it_declares();
+    void choosing_utf8_over_a_declaration_asks_once();
     void new_discards_and_removes_the_recovery_file();
     void exit_asks_when_modified();
     void start_offers_the_recovery_file_data();
@@ -181,6 +183,9 @@ void TestFiles::open_and_save_keep_the_encoding_data()
     QTest::newRow("windows-1251 declared") << QByteArray("<meta charset=\"windows-1251\">") + cp1251
                                            << u"<meta charset=\"windows-1251\">"_s + russian;
     QTest::newRow("UTF-8") << russian.toUtf8() << russian;
+    QTest::newRow("UTF-8 declaring windows-1251")
+        << QByteArray("<meta charset=\"windows-1251\">") + russian.toUtf8()
+        << u"<meta charset=\"windows-1251\">"_s + russian;
     QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + russian.toUtf8() << russian;
     QTest::newRow("invalid UTF-8 and NUL bytes")
         << QByteArray("a\0\xFF\xC3(b", 6) << u"a"_s + QChar(0) + u"яГ(b"_s;
@@ -219,6 +224,53 @@ void TestFiles::unencodable_characters_ask_before_writing()
     QVERIFY(*yes);
     QCOMPARE(read_file(path), u"Привет中"_s.toUtf8());
     QVERIFY(!window_form->modified());
+}
+
+void TestFiles::new_page_is_saved_in_the_charset_it_declares()
+{
+    main_form->F_new->trigger();
+    const QString page = u"<meta charset=\"windows-1251\">\n<p>Привет, мир</p>"_s;
+    window_form->Memo1->insertPlainText(page);
+    const QByteArray bytes =
+        "<meta charset=\"windows-1251\">\r\n<p>\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0</p>";
+    QVERIFY(window_form->write_recovery_copy());
+    QCOMPARE(read_file(zarvik::recovery_path()), bytes); // restored, it reads as the saved file does
+    const QString path = folder_.filePath(u"declared.html"_s);
+    auto seen = zarvik_test::answer_file_dialog(path);
+    main_form->F_save->trigger();
+    QVERIFY(seen->appeared);
+    QCOMPARE(read_file(path), bytes);
+
+    main_form->F_new->trigger();
+    open(path);
+    QCOMPARE(window_form->Memo1->toPlainText(), page);
+}
+
+// Characters the declared charset lacks: the question says the declaration will not fit, the file becomes
+// UTF-8 as chosen, and later saves keep UTF-8 without asking again until the declaration changes.
+void TestFiles::choosing_utf8_over_a_declaration_asks_once()
+{
+    const QString path = folder_.filePath(u"chosen.html"_s);
+    QVERIFY(write_file(path, "<meta charset=\"windows-1251\"><p>\xCF\xF0\xE8\xE2\xE5\xF2</p>"));
+    open(path);
+    type(u"中"_s);
+    QString question;
+    auto yes = zarvik_test::answer_message_box(QMessageBox::Yes, &question);
+    main_form->F_save->trigger();
+    QVERIFY(*yes);
+    QVERIFY2(question.contains(u"объявляет кодировку windows-1251"_s), qPrintable(question));
+    const QString text = u"<meta charset=\"windows-1251\"><p>Привет</p>中"_s;
+    QCOMPARE(read_file(path), text.toUtf8());
+
+    type(u"x"_s);
+    auto unexpected = zarvik_test::answer_message_box(QMessageBox::No);
+    main_form->F_save->trigger();
+    QVERIFY(!*unexpected);
+    QCOMPARE(read_file(path), text.toUtf8() + "x");
+
+    main_form->F_new->trigger();
+    open(path);
+    QCOMPARE(window_form->Memo1->toPlainText(), text + u"x"_s);
 }
 
 void TestFiles::new_discards_and_removes_the_recovery_file()

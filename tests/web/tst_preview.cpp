@@ -35,7 +35,7 @@ constexpr int engine_timeout = 20000; // under the minute a test function may ta
 void load_bytes(const QByteArray &bytes)
 {
     zarvik::LoadedDocument loaded = zarvik::decode_document(bytes);
-    window_form->set_encoding(loaded.encoding);
+    window_form->set_encoding(loaded.encoding, loaded.declaration);
     window_form->load_text(loaded.text, std::move(loaded.utf8_crlf));
 }
 
