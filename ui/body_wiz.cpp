@@ -3,8 +3,6 @@
 
 #include "core/colors.h"
 #include "core/markup.h"
-#include "ui/forms.h"
-#include "ui/main_panel.h"
 #include "ui/picture_dialog.h"
 
 #include <QCheckBox>
@@ -87,10 +85,9 @@ void Tbody_form::ok_btnClick()
     fields.left_margin = left_margin_edit->text();
     fields.top_margin = top_margin_edit->text();
     fields.fixed_background = watermark_check->isChecked();
-    main_form->edit_tmp1->setText(zarvik::build_body(fields));
     // Closed before the insertion, so the editor can take the focus afterwards.
     hide();
-    main_form->gen();
+    emit snippet_ready(zarvik::build_body(fields));
 }
 
 void Tbody_form::cancel_btnClick()

@@ -8,7 +8,4 @@ class Tcommon_form : public PaletteWindow
     Q_OBJECT
 public:
     explicit Tcommon_form(QWidget *parent = nullptr);
-
-protected:
-    void open_wizard(zarvik::ButtonAction action) override;
 };

@@ -3,7 +3,6 @@
 
 #include "ui/edit_window.h"
 #include "ui/form_controls.h"
-#include "ui/forms.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -77,7 +76,7 @@ void Tfind1::cansel_btnClick()
 void Tfind1::find_btnClick()
 {
     const QString text = find_edit->text();
-    const zarvik::TextSearchHit hit = window_form->document_text().find_first(text);
+    const zarvik::TextSearchHit hit = editor_->document_text().find_first(text);
     if (hit.position < 0) {
         QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
                         u"Строка "_s + text + u" не найдена!"_s, QMessageBox::Yes, this);
@@ -86,7 +85,7 @@ void Tfind1::find_btnClick()
         box.exec();
         return;
     }
-    QPlainTextEdit *editor = window_form->Memo1;
+    QPlainTextEdit *editor = editor_->Memo1;
     QTextCursor cursor(editor->document());
     cursor.setPosition(int(hit.position));
     cursor.setPosition(int(hit.position + hit.length), QTextCursor::KeepAnchor);

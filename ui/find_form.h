@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class Twindow_form;
 class QLineEdit;
 class QPushButton;
 
@@ -12,6 +13,8 @@ class Tfind1 : public QWidget
     Q_OBJECT
 public:
     explicit Tfind1(QWidget *parent = nullptr);
+    // The editor whose text is searched.
+    void set_editor(Twindow_form *editor) { editor_ = editor; }
 
     QLabel *Label1 = nullptr;
     QPushButton *find_btn = nullptr, *cansel_btn = nullptr;
@@ -30,4 +33,6 @@ protected:
 private:
     void FormShow();
     void FormClose();
+
+    Twindow_form *editor_ = nullptr;
 };

@@ -8,8 +8,3 @@ Tfonts_form::Tfonts_form(QWidget *parent)
 {
     setObjectName(u"fonts_form"_s);
 }
-
-void Tfonts_form::open_wizard(zarvik::ButtonAction)
-{
-    // Every fonts button inserts a snippet.
-}

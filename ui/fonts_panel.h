@@ -8,7 +8,4 @@ class Tfonts_form : public PaletteWindow
     Q_OBJECT
 public:
     explicit Tfonts_form(QWidget *parent = nullptr);
-
-protected:
-    void open_wizard(zarvik::ButtonAction action) override;
 };

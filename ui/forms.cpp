@@ -35,6 +35,7 @@ void create_forms()
     common_form = new Tcommon_form(main_form);
     tables_form = new Ttables_form(main_form);
     fonts_form = new Tfonts_form(main_form);
+    main_form->set_palettes(common_form, tables_form, fonts_form);
     main_form->arrange_windows();
     // The palettes are on the screen before the editor is built, which may ask about a recovery file.
     common_form->show();
@@ -46,6 +47,7 @@ void create_forms()
         QTimer::singleShot(delay, main_form, &Tmain_form::arrange_windows);
     window_form = new Twindow_form(main_form);
     browser_form = new Tbrowser_form(main_form);
+    main_form->set_views(window_form, browser_form);
     main_form->arrange_windows();
     window_form->show();
     body_form = new Tbody_form(main_form);
@@ -53,7 +55,52 @@ void create_forms()
     img_form = new Timg_form(main_form);
     table_form = new Ttable_form(main_form);
     find1 = new Tfind1(main_form);
-    install_shortcut_router();
+    find1->set_editor(window_form);
+    main_form->set_find_window(find1);
+    connect_forms();
+    install_shortcut_router(main_form, browser_form);
+}
+
+namespace {
+
+// Brings a wizard up for a palette button. The body wizard is only made visible: an open one is not brought
+// to the front.
+void open_wizard(zarvik::ButtonAction wizard)
+{
+    QWidget *window = nullptr;
+    switch (wizard) {
+    case zarvik::ButtonAction::BodyWizard:
+        body_form->show();
+        return;
+    case zarvik::ButtonAction::LinkWizard:
+        window = href_form;
+        break;
+    case zarvik::ButtonAction::ImageWizard:
+        window = img_form;
+        break;
+    case zarvik::ButtonAction::TableWizard:
+        window = table_form;
+        break;
+    case zarvik::ButtonAction::Snippet:
+        return;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+// The windows never call each other: what one asks for reaches the one that does it through these.
+void connect_forms()
+{
+    for (PaletteWindow *palette : std::initializer_list<PaletteWindow *>{common_form, tables_form, fonts_form}) {
+        QObject::connect(palette, &PaletteWindow::snippet_requested, main_form, &Tmain_form::insert_snippet);
+        QObject::connect(palette, &PaletteWindow::wizard_requested, main_form, &open_wizard);
+        QObject::connect(palette, &PaletteWindow::closed, main_form, &Tmain_form::palette_closed);
+    }
+    for (WizardWindow *wizard : std::initializer_list<WizardWindow *>{body_form, href_form, img_form, table_form})
+        QObject::connect(wizard, &WizardWindow::snippet_ready, main_form, &Tmain_form::insert_snippet);
 }
 
 void destroy_forms()

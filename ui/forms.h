@@ -29,5 +29,8 @@ extern Tfind1 *find1;
 // the palettes and the editor; the main window is shown by the caller when the event loop starts.
 void create_forms();
 
+// Wires what the palettes and wizards ask for to the windows that do it (done by create_forms).
+void connect_forms();
+
 // Destroys every window (tests create and destroy them once per test).
 void destroy_forms();

@@ -2,8 +2,6 @@
 #include "ui/href_wiz.h"
 
 #include "core/markup.h"
-#include "ui/forms.h"
-#include "ui/main_panel.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,9 +68,8 @@ void Thref_form::ok_btnClick()
     fields.id = id_edit->text();
     fields.class_name = class_edit->text();
     fields.description = describe_edit->text();
-    main_form->edit_tmp1->setText(zarvik::build_link(fields));
     hide();
-    main_form->gen();
+    emit snippet_ready(zarvik::build_link(fields));
 }
 
 void Thref_form::cancel_btnClick()

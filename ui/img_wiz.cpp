@@ -2,8 +2,6 @@
 #include "ui/img_wiz.h"
 
 #include "core/markup.h"
-#include "ui/forms.h"
-#include "ui/main_panel.h"
 #include "ui/picture_dialog.h"
 #include "ui/up_down.h"
 
@@ -82,8 +80,7 @@ void Timg_form::ok_btnClick()
     fields.vspace = vspace_edit->text();
     fields.border = border_edit->text();
     fields.align = align_box->currentIndex() >= 0 ? align_box->currentText() : QString();
-    main_form->edit_tmp1->setText(zarvik::build_image(fields));
-    main_form->gen();
+    emit snippet_ready(zarvik::build_image(fields));
     hide();
 }
 

@@ -7,7 +7,6 @@
 #include "core/file_dialog_filters.h"
 #include "core/layout.h"
 #include "core/page_template.h"
-#include "ui/body_wiz.h"
 #include "ui/browser_window.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
@@ -15,11 +14,7 @@
 #include "ui/find_form.h"
 #include "ui/fonts_panel.h"
 #include "ui/form_controls.h"
-#include "ui/forms.h"
-#include "ui/href_wiz.h"
-#include "ui/img_wiz.h"
 #include "ui/printing.h"
-#include "ui/table_wiz.h"
 #include "ui/tables_panel.h"
 #include "ui/window_placement.h"
 
@@ -265,27 +260,45 @@ void Tmain_form::FormResize()
     tb1->setGeometry(0, 0, centralWidget()->width(), toggle_height);
 }
 
+void Tmain_form::set_palettes(QWidget *common, QWidget *tables, QWidget *fonts)
+{
+    common_ = common;
+    tables_ = tables;
+    fonts_ = fonts;
+}
+
+void Tmain_form::set_views(Twindow_form *editor, Tbrowser_form *browser)
+{
+    editor_ = editor;
+    browser_ = browser;
+}
+
+void Tmain_form::set_find_window(QWidget *find)
+{
+    find_ = find;
+}
+
 void Tmain_form::arrange_windows()
 {
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    const zarvik::PaletteHeights heights{outer_size(common_form).height(), outer_size(tables_form).height(),
-                                         outer_size(fonts_form).height()};
+    const zarvik::PaletteHeights heights{outer_size(common_).height(), outer_size(tables_).height(),
+                                         outer_size(fonts_).height()};
     const zarvik::WindowArrangement arrangement = zarvik::arrange_windows(screen, ed_btn->height(), heights);
     strip_height_ = arrangement.strip_height;
     // The strip's size is held fixed: full screen width, strip height.
     place_outer(this, arrangement.main, true);
     if (isVisible())
         reserve_top_band(this, arrangement.strip_height);
-    place_outer_keep_height(common_form, arrangement.common);
-    place_outer_keep_height(tables_form, arrangement.tables);
-    place_outer_keep_height(fonts_form, arrangement.fonts);
+    place_outer_keep_height(common_, arrangement.common);
+    place_outer_keep_height(tables_, arrangement.tables);
+    place_outer_keep_height(fonts_, arrangement.fonts);
     // The editor and the browser view share one rectangle; they exist once the palettes are placed.
-    if (window_form)
-        place_outer(window_form, arrangement.editor);
+    if (editor_)
+        place_outer(editor_, arrangement.editor);
     // Until it is first shown the browser view has no frame of its own: it takes the editor's, so that its
     // rectangle is exactly the editor's.
-    if (browser_form)
-        place_outer(browser_form, arrangement.editor, false, window_form);
+    if (browser_)
+        place_outer(browser_, arrangement.editor, false, editor_);
 }
 
 void Tmain_form::showEvent(QShowEvent *event)
@@ -321,24 +334,25 @@ void Tmain_form::changeEvent(QEvent *event)
 void Tmain_form::gen()
 {
     const QString snippet = edit_tmp1->text();
-    QTextCursor cursor = window_form->Memo1->textCursor();
+    QTextCursor cursor = editor_->Memo1->textCursor();
     // One edit block: the selection's removal and the insertion are one change notification.
     cursor.beginEditBlock();
     cursor.insertText(snippet);
     cursor.endEditBlock();
-    window_form->Memo1->setTextCursor(cursor);
-    window_form->Memo1->ensureCursorVisible();
+    editor_->Memo1->setTextCursor(cursor);
+    editor_->Memo1->ensureCursorVisible();
     edit_tmp1->clear();
     // While the browser view stands in its place the editor cannot take the focus; the text is in.
-    if (window_form->isVisible()) {
-        window_form->activateWindow();
-        window_form->Memo1->setFocus();
+    if (editor_->isVisible()) {
+        editor_->activateWindow();
+        editor_->Memo1->setFocus();
     }
 }
 
-void Tmain_form::sc(int index, QString &name) const
+void Tmain_form::insert_snippet(const QString &snippet)
 {
-    zarvik::sc(index, name);
+    edit_tmp1->setText(snippet);
+    gen();
 }
 
 QToolButton *Tmain_form::palette_toggle(PaletteId palette) const
@@ -371,13 +385,13 @@ QWidget *Tmain_form::palette_window(PaletteId palette) const
 {
     switch (palette) {
     case PaletteId::Common:
-        return common_form;
+        return common_;
     case PaletteId::Tables:
-        return tables_form;
+        return tables_;
     case PaletteId::Fonts:
         break;
     }
-    return fonts_form;
+    return fonts_;
 }
 
 void Tmain_form::set_palette_shown(PaletteId palette, bool shown)
@@ -433,44 +447,44 @@ void Tmain_form::palette_closed(PaletteId palette)
 
 void Tmain_form::E_undoClick()
 {
-    window_form->E_undoClick();
+    editor_->E_undoClick();
 }
 
 void Tmain_form::E_findClick()
 {
-    find1->show();
-    find1->raise();
-    find1->activateWindow();
+    find_->show();
+    find_->raise();
+    find_->activateWindow();
 }
 
 void Tmain_form::E_cutClick()
 {
-    window_form->E_cutClick();
+    editor_->E_cutClick();
 }
 
 void Tmain_form::E_copyClick()
 {
-    window_form->E_copyClick();
+    editor_->E_copyClick();
 }
 
 void Tmain_form::E_pasteClick()
 {
-    window_form->E_pasteClick();
+    editor_->E_pasteClick();
 }
 
 void Tmain_form::E_selectallClick()
 {
-    window_form->E_selectallClick();
+    editor_->E_selectallClick();
 }
 
 void Tmain_form::T_fontClick()
 {
-    window_form->T_fontClick();
+    editor_->T_fontClick();
 }
 
 void Tmain_form::F_printClick()
 {
-    print_editor_text(this, window_form->Memo1);
+    print_editor_text(this, editor_->Memo1);
 }
 
 void Tmain_form::F_printersetupClick()
@@ -480,20 +494,20 @@ void Tmain_form::F_printersetupClick()
 
 void Tmain_form::set_captions(const QString &caption)
 {
-    window_form->setWindowTitle(caption);
-    browser_form->setWindowTitle(caption);
+    editor_->setWindowTitle(caption);
+    browser_->setWindowTitle(caption);
 }
 
 void Tmain_form::F_newClick()
 {
-    window_form->clear_text();
-    window_form->set_modified(false);
-    window_form->set_encoding({}, std::nullopt); // new documents are UTF-8 without a byte-order mark
+    editor_->clear_text();
+    editor_->set_modified(false);
+    editor_->set_encoding({}, std::nullopt); // new documents are UTF-8 without a byte-order mark
     set_captions(zarvik::document_caption({}));
     untitled_ = true;
     open_file_name_.clear();
     document_path_.clear();
-    window_form->remove_recovery_copy();
+    editor_->remove_recovery_copy();
 }
 
 void Tmain_form::F_openClick()
@@ -518,26 +532,26 @@ void Tmain_form::F_openClick()
         show_error(zarvik::file_error_message(loaded.error, path), this);
         return;
     }
-    window_form->set_encoding(loaded.encoding, loaded.declaration);
-    window_form->load_text(loaded.text, std::move(loaded.utf8_crlf));
+    editor_->set_encoding(loaded.encoding, loaded.declaration);
+    editor_->load_text(loaded.text, std::move(loaded.utf8_crlf));
     untitled_ = false;
-    window_form->set_modified(false);
+    editor_->set_modified(false);
     document_path_ = path;
     set_captions(zarvik::document_caption(path));
 }
 
 bool Tmain_form::save_to(const QString &path)
 {
-    const zarvik::TextEncoding kept_encoding = window_form->encoding();
-    const std::optional<zarvik::Charset> kept_declaration = window_form->settled_declaration();
-    const zarvik::TextEncoding encoding = window_form->save_encoding();
+    const zarvik::TextEncoding kept_encoding = editor_->encoding();
+    const std::optional<zarvik::Charset> kept_declaration = editor_->settled_declaration();
+    const zarvik::TextEncoding encoding = editor_->save_encoding();
     if (encoding.charset != zarvik::Charset::Utf8) {
-        const QString text = window_form->document_text().text();
+        const QString text = editor_->document_text().text();
         const qsizetype bad = zarvik::first_unencodable(text, encoding.charset);
         if (bad >= 0) {
             // Never write replacement bytes silently: the user decides, before anything is written.
             const QString name = zarvik::charset_name(encoding.charset);
-            const std::optional<zarvik::Charset> declared = window_form->declared_charset();
+            const std::optional<zarvik::Charset> declared = editor_->declared_charset();
             QString message = u"Текст содержит символы, которых нет в кодировке %1 (первый: «%2»).\r\n"_s.arg(
                 name, text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1));
             if (declared == encoding.charset)
@@ -552,20 +566,20 @@ bool Tmain_form::save_to(const QString &path)
             if (question.exec() != QMessageBox::Yes)
                 return false;
             // The choice stands over this declaration until the page declares another charset.
-            window_form->set_encoding({zarvik::Charset::Utf8, false}, declared);
+            editor_->set_encoding({zarvik::Charset::Utf8, false}, declared);
         }
     }
-    const Twindow_form::Encoded encoded = window_form->encoded();
+    const Twindow_form::Encoded encoded = editor_->encoded();
     const zarvik::WriteResult written =
         zarvik::write_whole_file(path, QList<QByteArrayView>(encoded.chunks.begin(), encoded.chunks.end()),
                                  zarvik::Durability::Synced);
     if (written.error != zarvik::FileError::None) {
-        window_form->set_encoding(kept_encoding, kept_declaration);
+        editor_->set_encoding(kept_encoding, kept_declaration);
         show_error(zarvik::file_error_message(written, path), this);
         return false;
     }
     // The document now stands as the file just written opens.
-    window_form->set_encoding(encoded.encoding, window_form->declared_charset());
+    editor_->set_encoding(encoded.encoding, editor_->declared_charset());
     return true;
 }
 
@@ -595,7 +609,7 @@ bool Tmain_form::save_as()
         return false;
     document_path_ = chosen;
     set_captions(zarvik::document_caption(chosen));
-    window_form->set_modified(false);
+    editor_->set_modified(false);
     return true;
 }
 
@@ -608,7 +622,7 @@ void Tmain_form::F_saveClick()
         return;
     }
     if (save_to(document_path_))
-        window_form->set_modified(false);
+        editor_->set_modified(false);
 }
 
 void Tmain_form::F_exitClick()
@@ -618,9 +632,9 @@ void Tmain_form::F_exitClick()
 
 void Tmain_form::closeEvent(QCloseEvent *event)
 {
-    if (window_form->modified()) {
+    if (editor_->modified()) {
         QMessageBox question(QMessageBox::Question, QCoreApplication::applicationName(),
-                             u"Файл "_s + window_form->windowTitle() + u" изменен!\r\nПодтверждаете выход?"_s,
+                             u"Файл "_s + editor_->windowTitle() + u" изменен!\r\nПодтверждаете выход?"_s,
                              QMessageBox::Yes | QMessageBox::No, this);
         question.setDefaultButton(QMessageBox::Yes);
         question.setEscapeButton(QMessageBox::No);
@@ -630,7 +644,7 @@ void Tmain_form::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    window_form->remove_recovery_copy();
+    editor_->remove_recovery_copy();
     event->accept();
     // Closing the strip ends the program, whatever the other windows show. (quit() would first ask every
     // window to close, and the editor never agrees.) Only a running event loop is told to end: outside one
@@ -641,47 +655,47 @@ void Tmain_form::closeEvent(QCloseEvent *event)
 
 void Tmain_form::br_btnClick()
 {
-    if (!window_form->document_text().find_first(u"<html>").length) {
+    if (!editor_->document_text().find_first(u"<html>").length) {
         // No page to show: the toggle springs back, silently.
         ed_btn->setChecked(true);
         return;
     }
     // The browser view stands exactly where the editor stood.
-    if (window_form->isVisible() && window_form->windowState() == Qt::WindowNoState) {
-        browser_form->setWindowState(Qt::WindowNoState);
-        browser_form->resize(window_form->size());
-        browser_form->move(window_form->pos());
+    if (editor_->isVisible() && editor_->windowState() == Qt::WindowNoState) {
+        browser_->setWindowState(Qt::WindowNoState);
+        browser_->resize(editor_->size());
+        browser_->move(editor_->pos());
     }
-    window_form->hide();
-    show_normal(browser_form);
-    browser_form->raise();
-    const Twindow_form::Encoded encoded = window_form->encoded();
+    editor_->hide();
+    show_normal(browser_);
+    browser_->raise();
+    const Twindow_form::Encoded encoded = editor_->encoded();
     // The recovery copy is a safety net, not what the user asked for: its failure (reported by the
     // editor window) does not hold the page back.
-    window_form->write_recovery_copy(encoded.chunks);
+    editor_->write_recovery_copy(encoded.chunks);
     const QString folder =
         document_path_.isEmpty() ? start_folder_ : QFileInfo(document_path_).absolutePath();
     const QString file = document_path_.isEmpty() ? u"untitled.html"_s : QFileInfo(document_path_).fileName();
     QByteArray page;
     for (const QByteArray &chunk : encoded.chunks)
         page.append(chunk);
-    browser_form->show_page(page, zarvik::charset_name(encoded.encoding.charset),
+    browser_->show_page(page, zarvik::charset_name(encoded.encoding.charset),
                             QUrl::fromLocalFile(folder + u'/' + file));
 }
 
 void Tmain_form::ed_btnClick()
 {
     // Back in its place and size, also after the window manager minimised or maximised it.
-    if (window_form->windowState() != Qt::WindowNoState) {
-        show_normal(window_form);
+    if (editor_->windowState() != Qt::WindowNoState) {
+        show_normal(editor_);
         // A maximised frame may have lost its borders: place it again once the normal frame is back.
         arrange_windows();
         for (int delay : {100, 400})
             QTimer::singleShot(delay, this, &Tmain_form::arrange_windows);
     }
-    window_form->show();
-    window_form->raise();
-    browser_form->hide();
+    editor_->show();
+    editor_->raise();
+    browser_->hide();
 }
 
 void Tmain_form::mmHClick()
@@ -694,5 +708,5 @@ void Tmain_form::mmHClick()
         if (QFileInfo::exists(installed))
             help = QFileInfo(installed).canonicalFilePath();
     }
-    browser_form->navigate(QUrl::fromLocalFile(help));
+    browser_->navigate(QUrl::fromLocalFile(help));
 }

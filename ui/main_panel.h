@@ -9,6 +9,8 @@
 #include <QString>
 
 class QAction;
+class Tbrowser_form;
+class Twindow_form;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -48,8 +50,13 @@ public:
     // the caret after it, empties edit_tmp1 and gives the editor the focus when it is on the screen.
     // The clipboard is not touched.
     void gen();
-    // Colour keyword for a list index: 0-15 the keyword, 16 empty, anything else leaves `name` as it was.
-    void sc(int index, QString &name) const;
+    // What a palette button or a wizard asks for: the snippet into edit_tmp1, then gen.
+    void insert_snippet(const QString &snippet);
+
+    // The windows the strip commands, handed over as they are created.
+    void set_palettes(QWidget *common, QWidget *tables, QWidget *fonts);
+    void set_views(Twindow_form *editor, Tbrowser_form *browser);
+    void set_find_window(QWidget *find);
 
     // Places every window against the primary screen (start-up, and again once frames are known).
     void arrange_windows();
@@ -107,6 +114,9 @@ private:
     bool save_to(const QString &path);
     bool save_as();
 
+    QWidget *common_ = nullptr, *tables_ = nullptr, *fonts_ = nullptr, *find_ = nullptr;
+    Twindow_form *editor_ = nullptr;
+    Tbrowser_form *browser_ = nullptr;
     bool untitled_ = true;
     int strip_height_ = 0;
     QString help_path_;

@@ -2,8 +2,6 @@
 #include "ui/palette_window.h"
 
 #include "ui/form_controls.h"
-#include "ui/forms.h"
-#include "ui/main_panel.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -52,17 +50,14 @@ QToolButton *PaletteWindow::button(QLatin1StringView name) const
 
 void PaletteWindow::button_clicked(const zarvik::PaletteButton &button)
 {
-    if (button.action != zarvik::ButtonAction::Snippet) {
-        open_wizard(button.action);
-        return;
-    }
-    // A snippet button does exactly this: the snippet into edit_tmp1, then gen.
-    main_form->edit_tmp1->setText(button.snippet);
-    main_form->gen();
+    if (button.action != zarvik::ButtonAction::Snippet)
+        emit wizard_requested(button.action);
+    else
+        emit snippet_requested(button.snippet);
 }
 
 void PaletteWindow::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
-    main_form->palette_closed(palette_);
+    emit closed(palette_);
 }

@@ -13,14 +13,18 @@ class PaletteWindow : public QWidget
 public:
     PaletteWindow(zarvik::PaletteId palette, const QString &caption, QSize client_size, QWidget *parent);
 
-    zarvik::PaletteId palette() const { return palette_; }
     QToolButton *button(QLatin1StringView name) const;
 
+signals:
+    // A snippet button was clicked: the snippet goes in at the editor's caret.
+    void snippet_requested(const QString &snippet);
+    // A wizard button was clicked.
+    void wizard_requested(zarvik::ButtonAction wizard);
+    // The close box hid the palette: its toggle and check item are released.
+    void closed(zarvik::PaletteId palette);
+
 protected:
-    // FormClose: the close box hides the palette and releases its toggle and check item.
     void closeEvent(QCloseEvent *event) override;
-    // Runs a button that opens a wizard; snippet buttons are handled here.
-    virtual void open_wizard(zarvik::ButtonAction action) = 0;
 
 private:
     void button_clicked(const zarvik::PaletteButton &button);

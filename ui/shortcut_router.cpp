@@ -3,7 +3,6 @@
 
 #include "core/menu_shortcuts.h"
 #include "ui/browser_window.h"
-#include "ui/forms.h"
 #include "ui/main_panel.h"
 
 #include <QAction>
@@ -12,7 +11,7 @@
 
 namespace {
 
-QAction *action_for(zarvik::MenuCommand command)
+QAction *action_for(const Tmain_form *main_form, zarvik::MenuCommand command)
 {
     switch (command) {
     case zarvik::MenuCommand::New:
@@ -35,7 +34,7 @@ QAction *action_for(zarvik::MenuCommand command)
     return main_form->E_selectall;
 }
 
-bool inside_browser(const QObject *target)
+bool inside_browser(const Tbrowser_form *browser_form, const QObject *target)
 {
     for (auto *widget = qobject_cast<const QWidget *>(target); widget; widget = widget->parentWidget())
         if (browser_form && widget == browser_form->WebBrowser1)
@@ -55,26 +54,35 @@ bool ShortcutRouter::eventFilter(QObject *watched, QEvent *event)
         swallowed_key_ = 0;
         return true;
     }
-    if (type != QEvent::ShortcutOverride || !main_form || QApplication::activeModalWidget())
+    if (type != QEvent::ShortcutOverride || !main_ || QApplication::activeModalWidget())
         return false;
     const auto command = zarvik::menu_command_for_key(key_event->key(), key_event->modifiers());
     if (!command || !watched->isWidgetType())
         return false;
     // The embedded browser gets the first chance at the editing keys (copying from the page).
-    if (zarvik::is_edit_command(*command) && inside_browser(watched))
+    if (zarvik::is_edit_command(*command) && inside_browser(browser_, watched))
         return false;
     // Claim the combination so the focused field never sees it, then run the menu command.
     key_event->accept();
     swallowed_key_ = key_event->key();
-    action_for(*command)->trigger();
+    action_for(main_, *command)->trigger();
     return true;
 }
 
-void install_shortcut_router()
+ShortcutRouter::ShortcutRouter(Tmain_form *main, Tbrowser_form *browser, QObject *parent)
+    : QObject(parent), main_(main), browser_(browser)
 {
-    static ShortcutRouter *router = nullptr;
-    if (router)
+}
+
+void install_shortcut_router(Tmain_form *main, Tbrowser_form *browser)
+{
+    // One filter for the application; windows made anew (tests) take it over.
+    static QPointer<ShortcutRouter> router;
+    if (router) {
+        router->main_ = main;
+        router->browser_ = browser;
         return;
-    router = new ShortcutRouter(qApp);
+    }
+    router = new ShortcutRouter(main, browser, qApp);
     qApp->installEventFilter(router);
 }

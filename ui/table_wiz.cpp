@@ -3,8 +3,6 @@
 
 #include "core/colors.h"
 #include "core/markup.h"
-#include "ui/forms.h"
-#include "ui/main_panel.h"
 #include "ui/up_down.h"
 
 #include <QComboBox>
@@ -78,8 +76,7 @@ void Ttable_form::ok_btnClick()
         QMessageBox::warning(this, QCoreApplication::applicationName(), table.error);
         return;
     }
-    main_form->edit_tmp1->setText(table.text);
-    main_form->gen();
+    emit snippet_ready(table.text);
     hide();
 }
 

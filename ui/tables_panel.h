@@ -8,7 +8,4 @@ class Ttables_form : public PaletteWindow
     Q_OBJECT
 public:
     explicit Ttables_form(QWidget *parent = nullptr);
-
-protected:
-    void open_wizard(zarvik::ButtonAction action) override;
 };

@@ -20,6 +20,10 @@ public:
     // the program comes back from being minimised). The base does nothing: such a wizard keeps its values.
     virtual void FormShow() {}
 
+signals:
+    // Accepted: the markup built from the fields goes in at the editor's caret.
+    void snippet_ready(const QString &snippet);
+
 protected:
     // A label at its design place, as wide as its text needs; named Label1, Label2... in creation order.
     QLabel *add_label(const QString &text, int left, int top);
