@@ -1,6 +1,7 @@
 // The editor window.
 #include "ui/edit_window.h"
 
+#include "core/document_encoding.h"
 #include "core/document_loading.h"
 #include "core/page_template.h"
 #include "core/recovery.h"
@@ -166,46 +167,19 @@ void Twindow_form::Memo1Change(const zarvik::TextChange &change)
         write_recovery_copy();
 }
 
-QString Twindow_form::text_head() const
-{
-    // A UTF-16 unit takes at most three bytes of UTF-8: this many hold the whole declaration window. A
-    // sequence cut at the end decodes past the window.
-    const qsizetype wanted = 3 * zarvik::declaration_window;
-    const auto [front, back] = text_.utf8_crlf_spans();
-    QByteArray head = front.first(std::min(front.size(), wanted)).toByteArray();
-    head.append(back.first(std::min(back.size(), wanted - head.size())));
-    return zarvik::decode_text(head, {zarvik::Charset::Utf8, false});
-}
-
 std::optional<zarvik::Charset> Twindow_form::declared_charset() const
 {
-    return zarvik::declared_charset(text_head());
+    return zarvik::declared_charset(zarvik::text_head(text_));
 }
 
 zarvik::TextEncoding Twindow_form::save_encoding() const
 {
-    return zarvik::save_encoding(text_head(), encoding_, settled_declaration_);
+    return zarvik::save_encoding(zarvik::text_head(text_), encoding_, settled_declaration_);
 }
 
-Twindow_form::Encoded Twindow_form::encoded() const
+zarvik::EncodedDocument Twindow_form::encoded() const
 {
-    zarvik::TextEncoding encoding = save_encoding();
-    const auto [front, back] = text_.utf8_crlf_spans();
-    if (encoding.charset != zarvik::Charset::Utf8) {
-        // The copy already holds CR LF breaks: decoded as it stands, it is the text to encode.
-        QString text = QString::fromUtf8(front);
-        text += QString::fromUtf8(back);
-        encoding = zarvik::lossless_encoding(text, encoding);
-        if (encoding.charset != zarvik::Charset::Utf8)
-            return {encoding, {zarvik::encode_text(text, encoding)}};
-    }
-    QList<QByteArray> chunks;
-    if (encoding.byte_order_mark)
-        chunks.append(zarvik::byte_order_mark_bytes(zarvik::Charset::Utf8).toByteArray());
-    // Views into the live text, valid until the next edit: no copy of the document.
-    chunks.append(QByteArray::fromRawData(front.data(), front.size()));
-    chunks.append(QByteArray::fromRawData(back.data(), back.size()));
-    return {encoding, chunks};
+    return zarvik::encode_document(text_, encoding_, settled_declaration_);
 }
 
 bool Twindow_form::write_recovery_copy()
@@ -339,13 +313,7 @@ void Twindow_form::check_recovery_file()
     // Only files whose copy has ended are offered, newest first; a live copy's file is locked by it.
     const QStringList orphans = recovery_->lock_orphans();
     for (const QString &path : orphans) {
-        QMessageBox question(QMessageBox::Question, QCoreApplication::applicationName(),
-                             u"Работа завершена некорректно!\r\nВосстановить файл?"_s,
-                             QMessageBox::Yes | QMessageBox::No);
-        question.setDefaultButton(QMessageBox::Yes);
-        question.setEscapeButton(QMessageBox::No);
-        question.setTextFormat(Qt::PlainText);
-        if (question.exec() != QMessageBox::Yes) {
+        if (!ask_yes_no(u"Работа завершена некорректно!\r\nВосстановить файл?"_s)) {
             recovery_->discard(path);
             continue;
         }

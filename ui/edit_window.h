@@ -1,6 +1,7 @@
 // The editor window: the document's text in Memo1, its bookkeeping and the simple editing commands.
 #pragma once
 
+#include "core/document_encoding.h"
 #include "core/document_loading.h"
 #include "core/document_text.h"
 #include "core/edit_history.h"
@@ -50,12 +51,7 @@ public:
     void clear_text();
     // The document's bytes as a save, the recovery file and the preview write them: in save_encoding(), or
     // in UTF-8 where that encoding would not open as the same text.
-    struct Encoded
-    {
-        zarvik::TextEncoding encoding;
-        QList<QByteArray> chunks;
-    };
-    Encoded encoded() const;
+    zarvik::EncodedDocument encoded() const;
     QList<QByteArray> encoded_chunks() const { return encoded().chunks; }
     // Writes this copy's recovery file. The first failure is reported, and the first success after
     // failures, in a box that takes no keystrokes from the editor. Returns whether it was written.
@@ -86,7 +82,6 @@ private:
     void contents_changed(int position, int removed, int added);
     void check_recovery_file();
     void modification_changed(bool modified);
-    QString text_head() const;
 
     // A restored recovery file waiting for the window's first showing (see showEvent).
     std::optional<zarvik::LoadedDocument> restored_;

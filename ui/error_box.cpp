@@ -25,3 +25,13 @@ void show_notice(QMessageBox::Icon icon, const QString &message, QWidget *parent
     box->setWindowModality(Qt::NonModal);
     box->show();
 }
+
+bool ask_yes_no(const QString &question, QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    box.setTextFormat(Qt::PlainText); // a caption with "<" must not be read as markup
+    return box.exec() == QMessageBox::Yes;
+}

@@ -9,6 +9,10 @@ class QWidget;
 // Title = the program's name, error icon, OK; a full stop is added when the message lacks one.
 void show_error(const QString &message, QWidget *parent = nullptr);
 
+// The program's questions: question icon, Yes and No; Enter answers Yes, Esc and the close box No.
+// True for Yes.
+bool ask_yes_no(const QString &question, QWidget *parent = nullptr);
+
 // The same box for news that must not interrupt typing: not modal and not activated, so the keyboard
 // stays where it was; it closes itself when answered.
 void show_notice(QMessageBox::Icon icon, const QString &message, QWidget *parent);

@@ -94,12 +94,14 @@ void open_wizard(zarvik::ButtonAction wizard)
 // The windows never call each other: what one asks for reaches the one that does it through these.
 void connect_forms()
 {
-    for (PaletteWindow *palette : std::initializer_list<PaletteWindow *>{common_form, tables_form, fonts_form}) {
+    for (PaletteWindow *palette :
+         std::initializer_list<PaletteWindow *>{common_form, tables_form, fonts_form}) {
         QObject::connect(palette, &PaletteWindow::snippet_requested, main_form, &Tmain_form::insert_snippet);
         QObject::connect(palette, &PaletteWindow::wizard_requested, main_form, &open_wizard);
         QObject::connect(palette, &PaletteWindow::closed, main_form, &Tmain_form::palette_closed);
     }
-    for (WizardWindow *wizard : std::initializer_list<WizardWindow *>{body_form, href_form, img_form, table_form})
+    for (WizardWindow *wizard :
+         std::initializer_list<WizardWindow *>{body_form, href_form, img_form, table_form})
         QObject::connect(wizard, &WizardWindow::snippet_ready, main_form, &Tmain_form::insert_snippet);
 }
 

@@ -2,11 +2,13 @@
 #include "ui/main_panel.h"
 
 #include "core/colors.h"
+#include "core/document_encoding.h"
 #include "core/document_file.h"
 #include "core/document_loading.h"
 #include "core/file_dialog_filters.h"
 #include "core/layout.h"
 #include "core/page_template.h"
+#include "core/preview_paths.h"
 #include "ui/browser_window.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
@@ -550,26 +552,16 @@ bool Tmain_form::save_to(const QString &path)
         const qsizetype bad = zarvik::first_unencodable(text, encoding.charset);
         if (bad >= 0) {
             // Never write replacement bytes silently: the user decides, before anything is written.
-            const QString name = zarvik::charset_name(encoding.charset);
             const std::optional<zarvik::Charset> declared = editor_->declared_charset();
-            QString message = u"Текст содержит символы, которых нет в кодировке %1 (первый: «%2»).\r\n"_s.arg(
-                name, text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1));
-            if (declared == encoding.charset)
-                message += u"Страница объявляет кодировку %1: файл в UTF-8 браузер прочтёт неверно, "
-                           u"пока объявление не исправлено.\r\n"_s.arg(name);
-            message += u"Сохранить документ в кодировке UTF-8?"_s;
-            QMessageBox question(QMessageBox::Question, QCoreApplication::applicationName(), message,
-                                 QMessageBox::Yes | QMessageBox::No, this);
-            question.setDefaultButton(QMessageBox::Yes);
-            question.setEscapeButton(QMessageBox::No);
-            question.setTextFormat(Qt::PlainText);
-            if (question.exec() != QMessageBox::Yes)
+            if (!ask_yes_no(
+                    zarvik::unencodable_question(text, bad, encoding.charset, declared == encoding.charset),
+                    this))
                 return false;
             // The choice stands over this declaration until the page declares another charset.
             editor_->set_encoding({zarvik::Charset::Utf8, false}, declared);
         }
     }
-    const Twindow_form::Encoded encoded = editor_->encoded();
+    const zarvik::EncodedDocument encoded = editor_->encoded();
     const zarvik::WriteResult written =
         zarvik::write_whole_file(path, QList<QByteArrayView>(encoded.chunks.begin(), encoded.chunks.end()),
                                  zarvik::Durability::Synced);
@@ -632,17 +624,10 @@ void Tmain_form::F_exitClick()
 
 void Tmain_form::closeEvent(QCloseEvent *event)
 {
-    if (editor_->modified()) {
-        QMessageBox question(QMessageBox::Question, QCoreApplication::applicationName(),
-                             u"Файл "_s + editor_->windowTitle() + u" изменен!\r\nПодтверждаете выход?"_s,
-                             QMessageBox::Yes | QMessageBox::No, this);
-        question.setDefaultButton(QMessageBox::Yes);
-        question.setEscapeButton(QMessageBox::No);
-        question.setTextFormat(Qt::PlainText);
-        if (question.exec() != QMessageBox::Yes) {
-            event->ignore();
-            return;
-        }
+    if (editor_->modified() &&
+        !ask_yes_no(u"Файл "_s + editor_->windowTitle() + u" изменен!\r\nПодтверждаете выход?"_s, this)) {
+        event->ignore();
+        return;
     }
     editor_->remove_recovery_copy();
     event->accept();
@@ -669,18 +654,15 @@ void Tmain_form::br_btnClick()
     editor_->hide();
     show_normal(browser_);
     browser_->raise();
-    const Twindow_form::Encoded encoded = editor_->encoded();
+    const zarvik::EncodedDocument encoded = editor_->encoded();
     // The recovery copy is a safety net, not what the user asked for: its failure (reported by the
     // editor window) does not hold the page back.
     editor_->write_recovery_copy(encoded.chunks);
-    const QString folder =
-        document_path_.isEmpty() ? start_folder_ : QFileInfo(document_path_).absolutePath();
-    const QString file = document_path_.isEmpty() ? u"untitled.html"_s : QFileInfo(document_path_).fileName();
     QByteArray page;
     for (const QByteArray &chunk : encoded.chunks)
         page.append(chunk);
     browser_->show_page(page, zarvik::charset_name(encoded.encoding.charset),
-                            QUrl::fromLocalFile(folder + u'/' + file));
+                        QUrl::fromLocalFile(zarvik::preview_document_path(document_path_, start_folder_)));
 }
 
 void Tmain_form::ed_btnClick()
@@ -701,12 +683,6 @@ void Tmain_form::ed_btnClick()
 void Tmain_form::mmHClick()
 {
     br_btnClick();
-    QString help = help_path_;
-    if (!QFileInfo::exists(help)) {
-        // Started elsewhere than its own folder: the copy installed with the program.
-        const QString installed = QCoreApplication::applicationDirPath() + u"/../share/zarvik/help/hs.html"_s;
-        if (QFileInfo::exists(installed))
-            help = QFileInfo(installed).canonicalFilePath();
-    }
+    const QString help = zarvik::help_page_path(help_path_, QCoreApplication::applicationDirPath());
     browser_->navigate(QUrl::fromLocalFile(help));
 }

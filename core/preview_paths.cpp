@@ -1,0 +1,29 @@
+// Paths the preview and the help page are shown at.
+#include "core/preview_paths.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace zarvik {
+
+QString preview_document_path(const QString &document_path, const QString &start_folder)
+{
+    if (document_path.isEmpty())
+        return start_folder + u"/untitled.html"_s;
+    const QFileInfo document(document_path);
+    return document.absolutePath() + u'/' + document.fileName();
+}
+
+QString help_page_path(const QString &help_path, const QString &program_folder)
+{
+    if (QFileInfo::exists(help_path))
+        return help_path;
+    // Started elsewhere than its own folder: the copy installed with the program.
+    const QString installed = program_folder + u"/../share/zarvik/help/hs.html"_s;
+    if (QFileInfo::exists(installed))
+        return QFileInfo(installed).canonicalFilePath();
+    return help_path;
+}
+
+} // namespace zarvik
