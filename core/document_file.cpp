@@ -248,13 +248,13 @@ QString file_error_message(FileError error, const QString &path)
     case FileError::None:
         return {};
     case FileError::CannotOpen:
-        return u"Cannot open file %1"_s.arg(native);
+        return u"Не удалось открыть файл %1"_s.arg(native);
     case FileError::CannotCreate:
-        return u"Cannot create file %1"_s.arg(native);
+        return u"Не удалось создать файл %1"_s.arg(native);
     case FileError::StreamWrite:
-        return u"Stream write error"_s;
+        return u"Ошибка записи в файл"_s;
     case FileError::TooLarge:
-        return u"Text exceeds memo capacity"_s;
+        return u"Текст слишком велик для редактора"_s;
     case FileError::NoSafetyCopy:
         return u"Файл %1 можно записать только на его месте, а запасную копию текста сохранить не удалось; "
                u"файл не изменён"_s.arg(native);

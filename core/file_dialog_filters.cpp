@@ -11,10 +11,13 @@ QStringList name_filters(QStringView pairs)
     const QList<QStringView> parts = pairs.split(u'|');
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns;
-        for (QStringView pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts))
-            patterns.append(pattern.trimmed().toString());
+        for (QStringView pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
+            // "*.*" promises every file; on this system it would leave out the names without a dot.
+            const QStringView trimmed = pattern.trimmed();
+            patterns.append(trimmed == u"*.*" ? u"*"_s : trimmed.toString());
+        }
         QString description = parts[i].toString();
-        // Qt shows the patterns in brackets itself when the description already lists them.
+        // The dialogs hide this bracket (HideNameFilterDetails): the description shows as written.
         filters.append(description + u" ("_s + patterns.join(u' ') + u')');
     }
     return filters;

@@ -6,8 +6,9 @@
 
 namespace zarvik {
 
-// "Файлы HTML|*.html;*.htm|..." -> {"Файлы HTML (*.html *.htm)", ...}; empty patterns are dropped,
-// a trailing description without patterns is ignored.
+// "Файлы HTML|*.html;*.htm|..." -> {"Файлы HTML (*.html *.htm)", ...}; empty patterns are dropped, "*.*"
+// becomes "*" (every file), a trailing description without patterns is ignored. A dialog shows these with
+// its name filter details hidden, so each description appears as written.
 QStringList name_filters(QStringView pairs);
 
 QString open_dialog_filter(); // the open dialog's pairs, as the program has always written them

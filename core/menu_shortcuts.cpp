@@ -38,4 +38,13 @@ std::optional<MenuCommand> menu_command_for_key(int key, Qt::KeyboardModifiers m
     }
 }
 
+char16_t cyrillic_twin(int latin_key)
+{
+    // The letter keys of the Russian layout, in the order of the Latin letters on the same keys A..Z.
+    static constexpr char16_t by_latin[] = u"ФИСВУАПРШОЛДЬТЩЗЙКЫЕГМЦЧНЯ";
+    if (latin_key < Qt::Key_A || latin_key > Qt::Key_Z)
+        return 0;
+    return by_latin[latin_key - Qt::Key_A];
+}
+
 } // namespace zarvik

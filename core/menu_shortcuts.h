@@ -12,6 +12,11 @@ enum class MenuCommand { New, Open, Save, Print, Cut, Copy, Paste, SelectAll };
 // (Т, Щ, Ы, З, Ч, С, М, Ф); any other key or any extra modifier but Keypad gives nothing.
 std::optional<MenuCommand> menu_command_for_key(int key, Qt::KeyboardModifiers modifiers);
 
+// The upper-case Cyrillic letter on the same key of the Russian layout as the Latin letter key `latin_key`
+// (Qt::Key_A gives Ф, Qt::Key_G gives П), so access keys written in Cyrillic also answer on the Latin
+// layout; 0 for any other key.
+char16_t cyrillic_twin(int latin_key);
+
 // The Edit commands act on the editor wherever the focus is; the file commands too.
 inline bool is_edit_command(MenuCommand command)
 {

@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <QTemporaryFile>
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <QStandardPaths>

@@ -6,18 +6,23 @@
 #include <QApplication>
 #include <QMessageBox>
 
+QString program_title()
+{
+    return QStringLiteral("Zarvik");
+}
+
 void show_error(const QString &message, QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                    zarvik::with_full_stop(message), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, program_title(), zarvik::with_full_stop(message), QMessageBox::Ok,
+                    parent);
     box.setTextFormat(Qt::PlainText); // a file name with "<" must not be read as markup
     box.exec();
 }
 
 void show_notice(QMessageBox::Icon icon, const QString &message, QWidget *parent)
 {
-    auto *box = new QMessageBox(icon, QCoreApplication::applicationName(), zarvik::with_full_stop(message),
-                                QMessageBox::Ok, parent);
+    auto *box =
+        new QMessageBox(icon, program_title(), zarvik::with_full_stop(message), QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("notice_box"));
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -28,8 +33,8 @@ void show_notice(QMessageBox::Icon icon, const QString &message, QWidget *parent
 
 bool ask_yes_no(const QString &question, QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question,
-                    QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(QMessageBox::Question, program_title(), question, QMessageBox::Yes | QMessageBox::No,
+                    parent);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     box.setTextFormat(Qt::PlainText); // a caption with "<" must not be read as markup

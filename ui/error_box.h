@@ -6,6 +6,9 @@
 class QString;
 class QWidget;
 
+// The title of every box the program shows, as the strip's.
+QString program_title();
+
 // Title = the program's name, error icon, OK; a full stop is added when the message lacks one.
 void show_error(const QString &message, QWidget *parent = nullptr);
 

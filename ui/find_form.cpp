@@ -2,6 +2,7 @@
 #include "ui/find_form.h"
 
 #include "ui/edit_window.h"
+#include "ui/error_box.h"
 #include "ui/form_controls.h"
 
 #include <QCloseEvent>
@@ -78,8 +79,8 @@ void Tfind1::find_btnClick()
     const QString text = find_edit->text();
     const zarvik::TextSearchHit hit = editor_->document_text().find_first(text);
     if (hit.position < 0) {
-        QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
-                        u"Строка "_s + text + u" не найдена!"_s, QMessageBox::Yes, this);
+        QMessageBox box(QMessageBox::Question, program_title(), u"Строка "_s + text + u" не найдена!"_s,
+                        QMessageBox::Yes, this);
         // The search text is usually markup: show "<body>" as typed, not as a tag.
         box.setTextFormat(Qt::PlainText);
         box.exec();

@@ -26,6 +26,8 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(u":/icons/zarvik.svg"_s));
 
     // The platform's dialogs and buttons in Russian ("Да", "Нет", "Открыть"...).
+    // Sizes, dates and the file types' names in Qt's dialogs in Russian too, whatever the system says.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QTranslator qt_translation;
     if (qt_translation.load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s,
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

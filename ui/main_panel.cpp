@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -45,11 +46,16 @@ namespace {
 
 constexpr int toggle_height = 33;
 
-// Menu captions show their shortcut; the keys themselves are routed application-wide (shortcut_router).
-QAction *add_item(QMenu *menu, const char *name, const QString &caption, const QString &shortcut = {})
+// One command: its caption (with its access key), its shortcut, shown by Qt beside the caption and
+// announced by screen readers, working from every window of the program.
+QAction *add_item(QMenu *menu, const char *name, const QString &caption, QKeySequence shortcut = {})
 {
-    QAction *action = menu->addAction(shortcut.isEmpty() ? caption : caption + u'\t' + shortcut);
+    QAction *action = menu->addAction(caption);
     action->setObjectName(QLatin1StringView(name));
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+    }
     return action;
 }
 
@@ -58,6 +64,14 @@ QAction *add_separator_item(QMenu *menu, const char *name)
     QAction *separator = menu->addSeparator();
     separator->setObjectName(QLatin1StringView(name));
     return separator;
+}
+
+// The captions of the filters show as written, and the columns of the list fit at 1024 × 768.
+void prepare_file_dialog(QFileDialog &dialog)
+{
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    const QSize screen = dialog.screen() ? dialog.screen()->availableSize() : QSize(1024, 768);
+    dialog.resize(std::min(820, screen.width() - 40), std::min(520, screen.height() - 80));
 }
 
 } // namespace
@@ -90,8 +104,21 @@ Tmain_form::Tmain_form(QWidget *parent)
     }
     views->setExclusive(true);
     ed_btn->setChecked(true);
-    connect(ed_btn, &QPushButton::clicked, this, &Tmain_form::ed_btnClick);
-    connect(br_btn, &QPushButton::clicked, this, &Tmain_form::br_btnClick);
+    // A toggle does its job however it goes down: a click, Space, or a screen reader's toggle action
+    // (which only changes the state). A press of the toggle already down still runs its action.
+    for (auto [button, handler] :
+         {std::pair{ed_btn, &Tmain_form::ed_btnClick}, std::pair{br_btn, &Tmain_form::br_btnClick}}) {
+        connect(button, &QPushButton::toggled, this, [this, handler](bool down) {
+            ++view_toggles_;
+            if (down)
+                (this->*handler)();
+        });
+        connect(button, &QPushButton::pressed, this, [this] { toggles_at_press_ = view_toggles_; });
+        connect(button, &QPushButton::clicked, this, [this, handler] {
+            if (view_toggles_ == toggles_at_press_)
+                (this->*handler)();
+        });
+    }
 
     edit_tmp1 = new QLineEdit(client);
     edit_tmp1->setObjectName(u"edit_tmp1"_s);
@@ -110,42 +137,44 @@ Tmain_form::Tmain_form(QWidget *parent)
 
 void Tmain_form::build_menus()
 {
-    mmF = menuBar()->addMenu(u"Файл"_s);
+    mmF = menuBar()->addMenu(u"&Файл"_s);
     mmF->setObjectName(u"mmF"_s);
-    F_new = add_item(mmF, "F_new", u"Новый..."_s, u"Ctrl+N"_s);
-    F_open = add_item(mmF, "F_open", u"Открыть"_s, u"Ctrl+O"_s);
+    F_new = add_item(mmF, "F_new", u"&Новый..."_s, QKeySequence(Qt::CTRL | Qt::Key_N));
+    F_open = add_item(mmF, "F_open", u"&Открыть"_s, QKeySequence(Qt::CTRL | Qt::Key_O));
     N1 = add_separator_item(mmF, "N1");
-    F_save = add_item(mmF, "F_save", u"Сохранить"_s, u"Ctrl+S"_s);
-    F_saveas = add_item(mmF, "F_saveas", u"Сохранить как..."_s);
+    F_save = add_item(mmF, "F_save", u"&Сохранить"_s, QKeySequence(Qt::CTRL | Qt::Key_S));
+    F_saveas = add_item(mmF, "F_saveas", u"Сохранить &как..."_s);
     N3 = add_separator_item(mmF, "N3");
-    F_print = add_item(mmF, "F_print", u"Печать..."_s, u"Ctrl+P"_s);
-    F_printersetup = add_item(mmF, "F_printersetup", u"Принтер"_s);
+    F_print = add_item(mmF, "F_print", u"&Печать..."_s, QKeySequence(Qt::CTRL | Qt::Key_P));
+    F_printersetup = add_item(mmF, "F_printersetup", u"П&ринтер"_s);
     N4 = add_separator_item(mmF, "N4");
-    F_exit = add_item(mmF, "F_exit", u"Выход"_s);
+    F_exit = add_item(mmF, "F_exit", u"&Выход"_s);
 
-    mmE = menuBar()->addMenu(u"Правка"_s);
+    mmE = menuBar()->addMenu(u"&Правка"_s);
     mmE->setObjectName(u"mmE"_s);
-    E_undo = add_item(mmE, "E_undo", u"Отмена"_s);
+    E_undo = add_item(mmE, "E_undo", u"&Отмена"_s);
     N2 = add_separator_item(mmE, "N2");
-    E_find = add_item(mmE, "E_find", u"Найти"_s);
+    E_find = add_item(mmE, "E_find", u"&Найти"_s);
     N5 = add_separator_item(mmE, "N5");
-    E_cut = add_item(mmE, "E_cut", u"Вырезать"_s, u"Ctrl+X"_s);
-    E_copy = add_item(mmE, "E_copy", u"Копировать"_s, u"Ctrl+C"_s);
-    E_paste = add_item(mmE, "E_paste", u"Вставить"_s, u"Ctrl+V"_s);
-    E_selectall = add_item(mmE, "E_selectall", u"Выделить все"_s, u"Ctrl+A"_s);
+    E_cut = add_item(mmE, "E_cut", u"&Вырезать"_s, QKeySequence(Qt::CTRL | Qt::Key_X));
+    E_copy = add_item(mmE, "E_copy", u"&Копировать"_s, QKeySequence(Qt::CTRL | Qt::Key_C));
+    E_paste = add_item(mmE, "E_paste", u"Вст&авить"_s, QKeySequence(Qt::CTRL | Qt::Key_V));
+    E_selectall = add_item(mmE, "E_selectall", u"Выделить в&се"_s, QKeySequence(Qt::CTRL | Qt::Key_A));
 
-    mmT = menuBar()->addMenu(u"Инструменты"_s);
+    mmT = menuBar()->addMenu(u"&Инструменты"_s);
     mmT->setObjectName(u"mmT"_s);
-    T_font = add_item(mmT, "T_font", u"Шрифт"_s);
-    T_common = add_item(mmT, "T_common", u"Общие"_s);
-    T_tables = add_item(mmT, "T_tables", u"Таблицы"_s);
-    T_fonts = add_item(mmT, "T_fonts", u"Шрифты"_s);
+    T_font = add_item(mmT, "T_font", u"&Шрифт"_s);
+    T_common = add_item(mmT, "T_common", u"&Общие"_s);
+    T_tables = add_item(mmT, "T_tables", u"&Таблицы"_s);
+    T_fonts = add_item(mmT, "T_fonts", u"Шри&фты"_s);
+    // One checkable action per palette, shared by its check item and its tool-bar toggle: they cannot
+    // disagree, however the state is changed (mouse, keyboard, a screen reader).
     for (QAction *item : {T_common, T_tables, T_fonts}) {
-        item->setCheckable(true); // Qt flips the mark before the handler runs
+        item->setCheckable(true);
         item->setChecked(true);
     }
 
-    mmH = menuBar()->addAction(u"Помощь"_s);
+    mmH = menuBar()->addAction(u"По&мощь"_s);
     mmH->setObjectName(u"mmH"_s);
 
     connect(F_new, &QAction::triggered, this, &Tmain_form::F_newClick);
@@ -162,26 +191,24 @@ void Tmain_form::build_menus()
     connect(E_paste, &QAction::triggered, this, &Tmain_form::E_pasteClick);
     connect(E_selectall, &QAction::triggered, this, &Tmain_form::E_selectallClick);
     connect(T_font, &QAction::triggered, this, &Tmain_form::T_fontClick);
-    connect(T_common, &QAction::triggered, this, &Tmain_form::T_commonClick);
-    connect(T_tables, &QAction::triggered, this, &Tmain_form::T_tablesClick);
-    connect(T_fonts, &QAction::triggered, this, &Tmain_form::T_fontsClick);
+    connect(T_common, &QAction::toggled, this, &Tmain_form::T_commonClick);
+    connect(T_tables, &QAction::toggled, this, &Tmain_form::T_tablesClick);
+    connect(T_fonts, &QAction::toggled, this, &Tmain_form::T_fontsClick);
     connect(mmH, &QAction::triggered, this, &Tmain_form::mmHClick);
 }
 
 QToolButton *Tmain_form::add_command_button(const QString &icon, const QString &hint, QAction *item)
 {
-    auto *button = new QToolButton(tb1);
-    button->setIcon(QIcon(u":/icons/"_s + icon + u".svg"_s));
-    button->setIconSize(QSize(16, 16));
+    item->setIcon(QIcon(u":/icons/"_s + icon + u".svg"_s));
+    item->setIconVisibleInMenu(false);
+    item->setToolTip(hint);
+    // The tool bar shows the menu item's own action: the button only performs its menu item.
+    tb1->addAction(item);
+    auto *button = qobject_cast<QToolButton *>(tb1->widgetForAction(item));
     button->setFixedSize(32, 22);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setToolTip(hint);
-    // Screen readers need a name even where no hint is shown.
-    button->setAccessibleName(hint.isEmpty() ? item->text().section(u'\t', 0, 0) : hint);
-    tb1->addWidget(button);
-    // A tool-bar button only clicks its menu item: one handler per command.
-    connect(button, &QToolButton::clicked, item, &QAction::trigger);
+    button->setAccessibleName(hint);
     return button;
 }
 
@@ -192,15 +219,22 @@ void Tmain_form::add_separator(int width)
     tb1->addWidget(gap);
 }
 
-QToolButton *Tmain_form::add_palette_toggle(const QString &caption, int pixel_height)
+QToolButton *Tmain_form::add_palette_toggle(QAction *item, const QString &caption, int pixel_height)
 {
+    // The button shows the caption without the menu's access key.
     auto *toggle = new QToolButton(tb1);
+    toggle->setDefaultAction(item);
     toggle->setText(caption);
+    toggle->setToolTip(caption);
+    toggle->setAccessibleName(caption);
+    toggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
     toggle->setFont(design_font(pixel_height));
-    toggle->setCheckable(true);
-    toggle->setChecked(true);
     toggle->setFixedSize(70, 22);
     toggle->setFocusPolicy(Qt::NoFocus);
+    // A screen reader's toggle flips the button alone; the action, and so the palette, follows it.
+    connect(toggle, &QToolButton::toggled, item, &QAction::setChecked);
+    // The action's text (with its access key) would replace the caption whenever the action changes.
+    connect(item, &QAction::changed, toggle, [toggle, caption] { toggle->setText(caption); });
     tb1->addWidget(toggle);
     return toggle;
 }
@@ -213,6 +247,7 @@ void Tmain_form::build_tool_bar()
     tb1->setFloatable(false);
     tb1->setContentsMargins(5, 0, 0, 0);
     tb1->setGeometry(0, 0, 4096, toggle_height);
+    tb1->setIconSize(QSize(16, 16));
     tb1->setStyleSheet(u"QToolBar { border: 1px solid palette(mid); spacing: 0px; }"_s);
 
     tb_new = add_command_button(u"new"_s, u"Новый"_s, F_new);
@@ -221,7 +256,7 @@ void Tmain_form::build_tool_bar()
     tb_save = add_command_button(u"save"_s, u"Сохранить"_s, F_save);
     add_separator(8);
     tb_find = add_command_button(u"find"_s, u"Найти"_s, E_find);
-    tb_undo = add_command_button(u"undo"_s, QString(), E_undo);
+    tb_undo = add_command_button(u"undo"_s, u"Отмена"_s, E_undo);
     add_separator(8);
     tb_cut = add_command_button(u"cut"_s, u"Вырезать"_s, E_cut);
     tb_copy = add_command_button(u"copy"_s, u"Копировать"_s, E_copy);
@@ -235,9 +270,9 @@ void Tmain_form::build_tool_bar()
     tb_label1->setFont(design_font(13));
     tb_label1->setFixedSize(156, 22);
     tb1->addWidget(tb_label1);
-    tb_common = add_palette_toggle(u"Общие"_s, 13);
-    tb_tables = add_palette_toggle(u"Таблицы"_s, 11);
-    tb_fonts = add_palette_toggle(u"Шрифты"_s, 11);
+    tb_common = add_palette_toggle(T_common, u"Общие"_s, 13);
+    tb_tables = add_palette_toggle(T_tables, u"Таблицы"_s, 11);
+    tb_fonts = add_palette_toggle(T_fonts, u"Шрифты"_s, 11);
 
     const std::pair<QToolButton *, const char *> names[] = {
         {tb_new, "tb_new"},     {tb_open, "tb_open"},     {tb_save, "tb_save"},     {tb_find, "tb_find"},
@@ -245,10 +280,6 @@ void Tmain_form::build_tool_bar()
         {tb_print, "tb_print"}, {tb_common, "tb_common"}, {tb_tables, "tb_tables"}, {tb_fonts, "tb_fonts"}};
     for (const auto &[button, name] : names)
         button->setObjectName(QLatin1StringView(name));
-
-    connect(tb_common, &QToolButton::clicked, this, &Tmain_form::tb_commonClick);
-    connect(tb_tables, &QToolButton::clicked, this, &Tmain_form::tb_tablesClick);
-    connect(tb_fonts, &QToolButton::clicked, this, &Tmain_form::tb_fontsClick);
 }
 
 void Tmain_form::resizeEvent(QResizeEvent *event)
@@ -357,19 +388,6 @@ void Tmain_form::insert_snippet(const QString &snippet)
     gen();
 }
 
-QToolButton *Tmain_form::palette_toggle(PaletteId palette) const
-{
-    switch (palette) {
-    case PaletteId::Common:
-        return tb_common;
-    case PaletteId::Tables:
-        return tb_tables;
-    case PaletteId::Fonts:
-        break;
-    }
-    return tb_fonts;
-}
-
 QAction *Tmain_form::palette_item(PaletteId palette) const
 {
     switch (palette) {
@@ -383,67 +401,36 @@ QAction *Tmain_form::palette_item(PaletteId palette) const
     return T_fonts;
 }
 
-QWidget *Tmain_form::palette_window(PaletteId palette) const
+void Tmain_form::set_palette_shown(QWidget *palette, bool shown)
 {
-    switch (palette) {
-    case PaletteId::Common:
-        return common_;
-    case PaletteId::Tables:
-        return tables_;
-    case PaletteId::Fonts:
-        break;
-    }
-    return fonts_;
-}
-
-void Tmain_form::set_palette_shown(PaletteId palette, bool shown)
-{
-    QWidget *window = palette_window(palette);
+    if (!palette)
+        return;
     if (shown) {
-        window->show();
-        window->raise();
+        palette->show();
+        palette->raise();
     } else {
-        window->hide(); // keeps its position
+        palette->hide(); // keeps its position
     }
-    palette_toggle(palette)->setChecked(shown);
-    palette_item(palette)->setChecked(shown);
 }
 
-// A toggle's down state has flipped already; the palette follows it.
-void Tmain_form::tb_commonClick()
+// The palette follows its action's state, however that was changed.
+void Tmain_form::T_commonClick(bool shown)
 {
-    set_palette_shown(PaletteId::Common, tb_common->isChecked());
+    set_palette_shown(common_, shown);
 }
 
-void Tmain_form::tb_tablesClick()
+void Tmain_form::T_tablesClick(bool shown)
 {
-    set_palette_shown(PaletteId::Tables, tb_tables->isChecked());
+    set_palette_shown(tables_, shown);
 }
 
-void Tmain_form::tb_fontsClick()
+void Tmain_form::T_fontsClick(bool shown)
 {
-    set_palette_shown(PaletteId::Fonts, tb_fonts->isChecked());
-}
-
-// A check item decides on the toggle's state, not on its own mark.
-void Tmain_form::T_commonClick()
-{
-    set_palette_shown(PaletteId::Common, !tb_common->isChecked());
-}
-
-void Tmain_form::T_tablesClick()
-{
-    set_palette_shown(PaletteId::Tables, !tb_tables->isChecked());
-}
-
-void Tmain_form::T_fontsClick()
-{
-    set_palette_shown(PaletteId::Fonts, !tb_fonts->isChecked());
+    set_palette_shown(fonts_, shown);
 }
 
 void Tmain_form::palette_closed(PaletteId palette)
 {
-    palette_toggle(palette)->setChecked(false);
     palette_item(palette)->setChecked(false);
 }
 
@@ -515,6 +502,7 @@ void Tmain_form::F_newClick()
 void Tmain_form::F_openClick()
 {
     QFileDialog dialog(this);
+    prepare_file_dialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(zarvik::default_suffix.toString());
@@ -583,6 +571,7 @@ void Tmain_form::F_saveasClick()
 bool Tmain_form::save_as()
 {
     QFileDialog dialog(this);
+    prepare_file_dialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -641,7 +630,8 @@ void Tmain_form::closeEvent(QCloseEvent *event)
 void Tmain_form::br_btnClick()
 {
     if (!editor_->document_text().find_first(u"<html>").length) {
-        // No page to show: the toggle springs back, silently.
+        // No page to show: the toggle springs back, silently, without the editor toggle's action.
+        const QSignalBlocker quiet(ed_btn);
         ed_btn->setChecked(true);
         return;
     }
@@ -684,5 +674,10 @@ void Tmain_form::mmHClick()
 {
     br_btnClick();
     const QString help = zarvik::help_page_path(help_path_, QCoreApplication::applicationDirPath());
+    if (!QFileInfo::exists(help)) {
+        // Said in our words, rather than the engine's English error page.
+        show_error(u"Страница справки не найдена: %1"_s.arg(QDir::toNativeSeparators(help)), this);
+        return;
+    }
     browser_->navigate(QUrl::fromLocalFile(help));
 }

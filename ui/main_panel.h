@@ -83,12 +83,9 @@ public:
     void E_pasteClick();
     void E_selectallClick();
     void T_fontClick();
-    void T_commonClick();
-    void T_tablesClick();
-    void T_fontsClick();
-    void tb_commonClick();
-    void tb_tablesClick();
-    void tb_fontsClick();
+    void T_commonClick(bool shown);
+    void T_tablesClick(bool shown);
+    void T_fontsClick(bool shown);
     void br_btnClick();
     void ed_btnClick();
     void mmHClick();
@@ -103,13 +100,11 @@ private:
     void build_menus();
     void build_tool_bar();
     QToolButton *add_command_button(const QString &icon, const QString &hint, QAction *item);
-    QToolButton *add_palette_toggle(const QString &caption, int pixel_height);
+    QToolButton *add_palette_toggle(QAction *item, const QString &caption, int pixel_height);
     void add_separator(int width);
     void FormResize();
-    void set_palette_shown(zarvik::PaletteId palette, bool shown);
-    QToolButton *palette_toggle(zarvik::PaletteId palette) const;
+    void set_palette_shown(QWidget *palette, bool shown);
     QAction *palette_item(zarvik::PaletteId palette) const;
-    QWidget *palette_window(zarvik::PaletteId palette) const;
     void set_captions(const QString &caption);
     bool save_to(const QString &path);
     bool save_as();
@@ -117,6 +112,7 @@ private:
     QWidget *common_ = nullptr, *tables_ = nullptr, *fonts_ = nullptr, *find_ = nullptr;
     Twindow_form *editor_ = nullptr;
     Tbrowser_form *browser_ = nullptr;
+    int view_toggles_ = 0, toggles_at_press_ = -1; // tell a press of the toggle already down
     bool untitled_ = true;
     int strip_height_ = 0;
     QString help_path_;

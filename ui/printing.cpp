@@ -32,7 +32,7 @@ public:
 
 QString in_progress_message()
 {
-    return u"Printing in progress"_s;
+    return u"Идёт печать"_s;
 }
 
 // The editor's font as the printer takes it: a size set in screen pixels becomes the same point size.
@@ -111,7 +111,7 @@ QString print_lines_to(QPrinter &printer, const QString &text, const QFont &font
     if (job_running)
         return in_progress_message();
     if (!printer.isValid())
-        return u"There is no default printer currently selected"_s;
+        return u"Принтер по умолчанию не выбран"_s;
     const JobMark mark;
 
     const QFontMetricsF metrics(font, &printer);
@@ -124,20 +124,20 @@ QString print_lines_to(QPrinter &printer, const QString &text, const QFont &font
 
     QPainter painter;
     if (!painter.begin(&printer))
-        return u"Printer selected is not valid"_s;
+        return u"Выбранный принтер недоступен"_s;
     painter.setFont(font);
     painter.setPen(colour);
     const qreal ascent = metrics.ascent();
     for (qsizetype index = 0; index < pages.size(); ++index) {
         if (index > 0 && !printer.newPage()) {
             painter.end();
-            return u"Printer selected is not valid"_s;
+            return u"Выбранный принтер недоступен"_s;
         }
         for (const zarvik::PrintPiece &piece : pages[index].pieces)
             painter.drawText(QPointF(piece.x, piece.y + ascent), piece.text);
     }
     if (!painter.end())
-        return u"Printer selected is not valid"_s;
+        return u"Выбранный принтер недоступен"_s;
     return {};
 }
 

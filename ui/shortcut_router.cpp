@@ -8,6 +8,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -44,6 +48,32 @@ bool inside_browser(const Tbrowser_form *browser_form, const QObject *target)
 
 } // namespace
 
+QAction *ShortcutRouter::menu_for_access_key(int key) const
+{
+    const char16_t twin = zarvik::cyrillic_twin(key);
+    for (QAction *menu : main_->menuBar()->actions()) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(menu->text());
+        if (mnemonic.isEmpty())
+            continue;
+        const int letter = mnemonic[0].key();
+        if (letter == key || (twin && letter == twin))
+            return menu;
+    }
+    return nullptr;
+}
+
+void ShortcutRouter::open_menu(QAction *menu) const
+{
+    // The strip may be behind the editor: bring it forward so its menu opens where the user looks.
+    main_->raise();
+    main_->activateWindow();
+    if (!menu->menu()) {
+        menu->trigger(); // "Помощь" is a command, not a menu
+        return;
+    }
+    main_->menuBar()->setActiveAction(menu);
+}
+
 bool ShortcutRouter::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -54,19 +84,69 @@ bool ShortcutRouter::eventFilter(QObject *watched, QEvent *event)
         swallowed_key_ = 0;
         return true;
     }
-    if (type != QEvent::ShortcutOverride || !main_ || QApplication::activeModalWidget())
+    if (!main_ || !watched->isWidgetType() || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget())
         return false;
-    const auto command = zarvik::menu_command_for_key(key_event->key(), key_event->modifiers());
-    if (!command || !watched->isWidgetType())
+    const int key = key_event->key();
+    const Qt::KeyboardModifiers modifiers = key_event->modifiers() & ~Qt::KeypadModifier;
+    auto claim = [this, key_event] {
+        key_event->accept();
+        swallowed_key_ = key_event->key();
+        return true;
+    };
+
+    if (type == QEvent::ShortcutOverride) {
+        // F10 opens the first menu, as on other desktops.
+        if (key == Qt::Key_F10 && modifiers == Qt::NoModifier) {
+            open_menu(main_->mmF->menuAction());
+            return claim();
+        }
+        // Alt with a menu's access key, in Cyrillic or on the same key of the Latin layout.
+        if (modifiers == Qt::AltModifier) {
+            if (QAction *menu = menu_for_access_key(key)) {
+                open_menu(menu);
+                return claim();
+            }
+        }
+    }
+    // Alt with any other letter is no command: it must not type into the page.
+    if (type == QEvent::KeyPress && (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) &&
+        !key_event->text().isEmpty() && key_event->text().at(0).isPrint() &&
+        qobject_cast<QPlainTextEdit *>(watched))
+        return true;
+
+    // The Ctrl keys of the menu as Cyrillic letters: Qt maps them to the Latin shortcuts on X11, not
+    // everywhere. Latin keys are Qt's own shortcuts, and a field's editing keys its own.
+    if (type != QEvent::ShortcutOverride || key < 0x0400 || key > 0x04FF)
         return false;
-    // The embedded browser gets the first chance at the editing keys (copying from the page).
-    if (zarvik::is_edit_command(*command) && inside_browser(browser_, watched))
+    const auto command = zarvik::menu_command_for_key(key, modifiers);
+    if (!command)
         return false;
-    // Claim the combination so the focused field never sees it, then run the menu command.
-    key_event->accept();
-    swallowed_key_ = key_event->key();
+    if (zarvik::is_edit_command(*command)) {
+        // The embedded browser gets the first chance at the editing keys (copying from the page).
+        if (inside_browser(browser_, watched))
+            return false;
+        // A single-line field keeps its own editing keys, as in every other program.
+        if (auto *field = qobject_cast<QLineEdit *>(watched)) {
+            switch (*command) {
+            case zarvik::MenuCommand::Cut:
+                field->cut();
+                break;
+            case zarvik::MenuCommand::Copy:
+                field->copy();
+                break;
+            case zarvik::MenuCommand::Paste:
+                field->paste();
+                break;
+            default:
+                field->selectAll();
+                break;
+            }
+            return claim();
+        }
+    }
     action_for(main_, *command)->trigger();
-    return true;
+    return claim();
 }
 
 ShortcutRouter::ShortcutRouter(Tmain_form *main, Tbrowser_form *browser, QObject *parent)

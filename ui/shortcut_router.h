@@ -1,10 +1,12 @@
-// Routes the menu's Ctrl key combinations to the main window's commands from every window of the program,
-// also with a Russian keyboard layout; Cut, Copy, Paste and Select all always act on the editor.
+// The keyboard where Qt's own shortcuts cannot serve: access keys of the strip's menus from every window and
+// on both keyboard layouts, F10, Alt with a letter never typing into the page, and the menu's Ctrl keys given
+// as the Cyrillic letters of a Russian layout where the platform does not map them itself.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 
+class QAction;
 class Tbrowser_form;
 class Tmain_form;
 
@@ -19,10 +21,13 @@ protected:
 
 private:
     friend void install_shortcut_router(Tmain_form *main, Tbrowser_form *browser);
+    QAction *menu_for_access_key(int key) const;
+    void open_menu(QAction *menu) const;
+
     QPointer<Tmain_form> main_;
     QPointer<Tbrowser_form> browser_;
     int swallowed_key_ = 0; // the key press that follows a claimed combination
 };
 
-// Installs the router on the application (once).
+// Installs the router on the application (once; windows made anew take it over).
 void install_shortcut_router(Tmain_form *main, Tbrowser_form *browser);

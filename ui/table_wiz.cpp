@@ -3,6 +3,7 @@
 
 #include "core/colors.h"
 #include "core/markup.h"
+#include "ui/error_box.h"
 #include "ui/up_down.h"
 
 #include <QComboBox>
@@ -73,7 +74,7 @@ void Ttable_form::ok_btnClick()
     fields.border_colour = border_color_box->currentIndex();
     const zarvik::TableMarkup table = zarvik::build_table(fields);
     if (!table.ok()) {
-        QMessageBox::warning(this, QCoreApplication::applicationName(), table.error);
+        QMessageBox::warning(this, program_title(), table.error);
         return;
     }
     emit snippet_ready(table.text);

@@ -49,7 +49,7 @@ PageView *load_and_create(QWidget *parent)
         QLibrary module(module_path());
         create = reinterpret_cast<CreatePageView>(module.resolve("zarvik_create_page_view"));
         if (!create)
-            show_error(u"Cannot load the browser engine: "_s + module.errorString());
+            show_error(u"Не удалось загрузить модуль браузера: "_s + module.errorString());
     }
     return create ? create(parent) : nullptr;
 }

@@ -551,7 +551,7 @@ void TestDocumentFile::failed_write_in_place_leaves_a_safety_copy()
     QCOMPARE(mode_bits(result.safety_copy), 0600);
     QCOMPARE(mode_bits(zarvik::recovery_folder()), 0700);
     QCOMPARE(zarvik::file_error_message(result, path),
-             u"Stream write error. Полный текст сохранён в "_s + result.safety_copy);
+             u"Ошибка записи в файл. Полный текст сохранён в "_s + result.safety_copy);
     QVERIFY(QFile::remove(result.safety_copy));
 }
 
@@ -583,10 +583,10 @@ void TestDocumentFile::error_messages_data()
     QTest::addColumn<FileError>("error");
     QTest::addColumn<QString>("message");
     QTest::newRow("none") << FileError::None << QString();
-    QTest::newRow("open") << FileError::CannotOpen << u"Cannot open file /site/index.html"_s;
-    QTest::newRow("create") << FileError::CannotCreate << u"Cannot create file /site/index.html"_s;
-    QTest::newRow("write") << FileError::StreamWrite << u"Stream write error"_s;
-    QTest::newRow("too large") << FileError::TooLarge << u"Text exceeds memo capacity"_s;
+    QTest::newRow("open") << FileError::CannotOpen << u"Не удалось открыть файл /site/index.html"_s;
+    QTest::newRow("create") << FileError::CannotCreate << u"Не удалось создать файл /site/index.html"_s;
+    QTest::newRow("write") << FileError::StreamWrite << u"Ошибка записи в файл"_s;
+    QTest::newRow("too large") << FileError::TooLarge << u"Текст слишком велик для редактора"_s;
     QTest::newRow("no safety copy")
         << FileError::NoSafetyCopy
         << u"Файл /site/index.html можно записать только на его месте, а запасную копию "

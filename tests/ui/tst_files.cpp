@@ -145,7 +145,7 @@ void TestFiles::failed_save_as_keeps_path_flags_and_captions()
     auto box = zarvik_test::answer_message_box(QMessageBox::Ok, &error);
     main_form->F_saveas->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!error.isEmpty(), 5000);
-    QVERIFY2(error.startsWith(u"Cannot create file "_s) && error.endsWith(u'.'), qPrintable(error));
+    QVERIFY2(error.startsWith(u"Не удалось создать файл "_s) && error.endsWith(u'.'), qPrintable(error));
     QCOMPARE(main_form->document_path(), good);
     QCOMPARE(window_form->windowTitle(), u'[' + good + u']');
     QVERIFY(window_form->modified());

@@ -96,8 +96,8 @@ private slots:
     void field_emptied_on_close_and_focused_on_show();
     void find_again_keeps_the_field();
     void enter_does_not_search_and_escape_does_not_close();
-    void edit_keys_act_on_the_editor_data();
-    void edit_keys_act_on_the_editor();
+    void edit_keys_act_on_the_field_data();
+    void edit_keys_act_on_the_field();
 
 private:
     static QPlainTextEdit *memo() { return window_form->Memo1; }
@@ -272,7 +272,7 @@ void TestFind::missing_text_is_reported()
     search(needle);
     QTRY_VERIFY(box->appeared);
     QCOMPARE(box->text, message);
-    QCOMPARE(box->title, QCoreApplication::applicationName());
+    QCOMPARE(box->title, u"Zarvik"_s);
     QCOMPARE(box->icon, QMessageBox::Question);
     QCOMPARE(box->buttons, 1);
     QCOMPARE(box->format, Qt::PlainText);
@@ -339,7 +339,7 @@ void TestFind::enter_does_not_search_and_escape_does_not_close()
     QCOMPARE(memo()->textCursor().selectedText(), u"title"_s);
 }
 
-void TestFind::edit_keys_act_on_the_editor_data()
+void TestFind::edit_keys_act_on_the_field_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("paste"); // otherwise select all
@@ -349,7 +349,7 @@ void TestFind::edit_keys_act_on_the_editor_data()
     QTest::newRow("Ctrl+A, Russian layout") << 0x0424 << false;
 }
 
-void TestFind::edit_keys_act_on_the_editor()
+void TestFind::edit_keys_act_on_the_field()
 {
     QFETCH(int, key);
     QFETCH(bool, paste);
@@ -359,17 +359,15 @@ void TestFind::edit_keys_act_on_the_editor()
     find1->find_edit->setFocus();
     find1->find_edit->setCursorPosition(1);
 
+    const QString page = memo()->toPlainText();
     QTest::sendKeyEvent(QTest::Click, find1->find_edit, Qt::Key(key), QString(), Qt::ControlModifier);
-    if (paste) {
-        QVERIFY(memo()->toPlainText().contains(u"\n<PASTED>\n"_s));
-        QVERIFY(memo()->toPlainText().contains(u"</body>"_s));
-    } else {
-        QCOMPARE(memo()->textCursor().selectedText().size(), memo()->document()->characterCount() - 1);
-    }
-    // The field saw nothing of it.
-    QCOMPARE(find1->find_edit->text(), u"abc"_s);
-    QVERIFY(!find1->find_edit->hasSelectedText());
-    QCOMPARE(find1->find_edit->cursorPosition(), 1);
+    // The field's own editing keys act on the field, as in every other program; the page is untouched.
+    if (paste)
+        QCOMPARE(find1->find_edit->text(), u"aPASTEDbc"_s);
+    else
+        QCOMPARE(find1->find_edit->selectedText(), u"abc"_s);
+    QCOMPARE(memo()->toPlainText(), page);
+    QCOMPARE(memo()->textCursor().selectedText(), u"body"_s);
 }
 
 ZARVIK_TEST_MAIN(TestFind)

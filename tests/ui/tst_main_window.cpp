@@ -11,6 +11,7 @@
 #include "ui/main_panel.h"
 #include "ui/tables_panel.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QFontDialog>
@@ -72,21 +73,43 @@ void TestMainWindow::menus_as_designed()
     const QList<QAction *> top = main_form->menuBar()->actions();
     QStringList captions;
     for (QAction *action : top)
-        captions << action->text();
+        captions << QString(action->text()).remove(u'&');
     QCOMPARE(captions, (QStringList{u"Файл"_s, u"Правка"_s, u"Инструменты"_s, u"Помощь"_s}));
 
+    // What a screen reader announces: the caption without its access key mark, and the shortcut apart.
     auto items = [](QMenu *menu) {
         QStringList list;
-        for (QAction *action : menu->actions())
-            list << (action->isSeparator() ? u"-"_s : action->text());
+        QSet<QString> access_keys;
+        QAccessibleInterface *accessible_menu = QAccessible::queryAccessibleInterface(menu);
+        const QList<QAction *> actions = menu->actions();
+        for (int index = 0; index < actions.size(); ++index) {
+            QAction *action = actions[index];
+            if (action->isSeparator()) {
+                list << u"-"_s;
+                continue;
+            }
+            QAccessibleInterface *item = accessible_menu->child(index);
+            const QString name = item ? item->text(QAccessible::Name) : QString();
+            // An item without a shortcut announces its access key instead.
+            const QString shortcut =
+                item && !action->shortcut().isEmpty()
+                    ? QKeySequence(item->text(QAccessible::Accelerator)).toString(QKeySequence::PortableText)
+                    : QString();
+            list << (shortcut.isEmpty() ? name : name + u" | "_s + shortcut);
+            const QKeySequence access_key = QKeySequence::mnemonic(action->text());
+            // Every item has a Cyrillic access key of its own within its menu.
+            if (access_key.isEmpty() || access_keys.contains(access_key.toString()))
+                return QStringList{u"no unique access key: "_s + action->text()};
+            access_keys.insert(access_key.toString());
+        }
         return list;
     };
-    QCOMPARE(items(main_form->mmF), (QStringList{u"Новый...\tCtrl+N"_s, u"Открыть\tCtrl+O"_s, u"-"_s,
-                                                 u"Сохранить\tCtrl+S"_s, u"Сохранить как..."_s, u"-"_s,
-                                                 u"Печать...\tCtrl+P"_s, u"Принтер"_s, u"-"_s, u"Выход"_s}));
+    QCOMPARE(items(main_form->mmF), (QStringList{u"Новый... | Ctrl+N"_s, u"Открыть | Ctrl+O"_s, u"-"_s,
+                                                 u"Сохранить | Ctrl+S"_s, u"Сохранить как..."_s, u"-"_s,
+                                                 u"Печать... | Ctrl+P"_s, u"Принтер"_s, u"-"_s, u"Выход"_s}));
     QCOMPARE(items(main_form->mmE),
-             (QStringList{u"Отмена"_s, u"-"_s, u"Найти"_s, u"-"_s, u"Вырезать\tCtrl+X"_s,
-                          u"Копировать\tCtrl+C"_s, u"Вставить\tCtrl+V"_s, u"Выделить все\tCtrl+A"_s}));
+             (QStringList{u"Отмена"_s, u"-"_s, u"Найти"_s, u"-"_s, u"Вырезать | Ctrl+X"_s,
+                          u"Копировать | Ctrl+C"_s, u"Вставить | Ctrl+V"_s, u"Выделить все | Ctrl+A"_s}));
     QCOMPARE(items(main_form->mmT), (QStringList{u"Шрифт"_s, u"Общие"_s, u"Таблицы"_s, u"Шрифты"_s}));
     for (QAction *item : {main_form->T_common, main_form->T_tables, main_form->T_fonts}) {
         QVERIFY(item->isCheckable());
@@ -126,8 +149,12 @@ void TestMainWindow::tool_bar_hints()
 {
     QCOMPARE(tool("tb_new")->toolTip(), u"Новый"_s);
     QCOMPARE(tool("tb_print")->toolTip(), u"Распечатать текст редактора"_s);
-    QVERIFY(tool("tb_undo")->toolTip().isEmpty());
-    QVERIFY(!tool("tb_undo")->accessibleName().isEmpty());
+    // Every button has a hint and a name for screen readers.
+    for (const char *name : {"tb_new", "tb_open", "tb_save", "tb_find", "tb_undo", "tb_cut", "tb_copy",
+                             "tb_paste", "tb_print", "tb_common", "tb_tables", "tb_fonts"}) {
+        QVERIFY2(!tool(name)->toolTip().isEmpty(), name);
+        QVERIFY2(!tool(name)->accessibleName().isEmpty(), name);
+    }
     QCOMPARE(main_form->tb_label1->text(), u"Панели инструментов:  "_s);
     for (QToolButton *button : main_form->tb1->findChildren<QToolButton *>()) {
         if (button->text().isEmpty() || !button->icon().isNull())
@@ -155,12 +182,20 @@ void TestMainWindow::palette_toggle_check_item_and_close_box_agree()
     main_form->T_tables->trigger();
     QVERIFY(agree(tables_form, main_form->tb_tables, main_form->T_tables, true));
 
-    // The menu item decides on the toggle's state, even when the mark was made to disagree.
-    main_form->T_common->setChecked(false);
-    main_form->T_common->trigger(); // flips the mark to checked, but the toggle is down: hide
-    QVERIFY(agree(common_form, main_form->tb_common, main_form->T_common, false));
+    // The menu item and the toggle are one command: the item hides, the toggle shows again.
     main_form->T_common->trigger();
+    QVERIFY(agree(common_form, main_form->tb_common, main_form->T_common, false));
+    main_form->tb_common->click();
     QVERIFY(agree(common_form, main_form->tb_common, main_form->T_common, true));
+
+    // A screen reader's toggle action changes the state alone; the palette follows it all the same.
+    for (QToolButton *toggle : {main_form->tb_common, main_form->tb_tables}) {
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(toggle);
+        QVERIFY(button && button->actionInterface());
+        button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    }
+    QVERIFY(agree(common_form, main_form->tb_common, main_form->T_common, false));
+    QVERIFY(agree(tables_form, main_form->tb_tables, main_form->T_tables, false));
 }
 
 void TestMainWindow::snippet_button_inserts_at_caret()
@@ -186,28 +221,34 @@ void TestMainWindow::edit_keys_act_on_the_editor_from_any_field_data()
     QTest::newRow("Russian layout") << 0x041C << 0x0424; // М and Ф on the V and A keys
 }
 
+// A single-line field keeps its own editing keys; from the strip or a palette they act on the editor.
 void TestMainWindow::edit_keys_act_on_the_editor_from_any_field()
 {
     QFETCH(int, paste_key);
     QFETCH(int, select_all_key);
-    // A field in another of the program's windows (the find window's stands in for any of them).
-    auto *field = new QLineEdit(find1);
     main_form->E_find->trigger();
+    QLineEdit *field = find1->find_edit;
     field->setFocus();
     QGuiApplication::clipboard()->setText(u"<hr>"_s);
     QPlainTextEdit *memo = window_form->Memo1;
     memo->moveCursor(QTextCursor::End);
+    const QString page = memo->toPlainText();
     QTest::sendKeyEvent(QTest::Click, field, Qt::Key(paste_key), QString(), Qt::ControlModifier);
-    QVERIFY(memo->toPlainText().endsWith(u"</html>\n<hr>"_s));
-    QVERIFY(field->text().isEmpty()); // the field never saw the key
+    QCOMPARE(field->text(), u"<hr>"_s);
+    QCOMPARE(memo->toPlainText(), page);
     QTest::sendKeyEvent(QTest::Click, field, Qt::Key(select_all_key), QString(), Qt::ControlModifier);
+    QCOMPARE(field->selectedText(), u"<hr>"_s);
+    QVERIFY(!memo->textCursor().hasSelection());
+
+    // From a palette's button: the editor.
+    common_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(common_form));
+    QTest::sendKeyEvent(QTest::Click, common_form->button("Par_btn"_L1), Qt::Key(paste_key), QString(),
+                        Qt::ControlModifier);
+    QVERIFY(memo->toPlainText().endsWith(u"</html>\n<hr>"_s));
+    QTest::sendKeyEvent(QTest::Click, common_form->button("Par_btn"_L1), Qt::Key(select_all_key), QString(),
+                        Qt::ControlModifier);
     QCOMPARE(memo->textCursor().selectedText().size(), memo->toPlainText().size());
-    // Copy from a field copies the editor's selection.
-    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_C, QString(), Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), memo->toPlainText());
-    // Other keys still type into the field.
-    QTest::keyClicks(field, u"abc"_s);
-    QCOMPARE(field->text(), u"abc"_s);
 }
 
 void TestMainWindow::file_keys_work_from_every_window()
@@ -220,6 +261,8 @@ void TestMainWindow::file_keys_work_from_every_window()
     QVERIFY(!window_form->modified());
     QCOMPARE(window_form->windowTitle(), u"[Безымянный]"_s);
     // Ctrl+S from the editor runs the same save as the menu: the save dialog opens (cancelled here).
+    window_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_form));
     auto dialog = zarvik_test::answer_file_dialog(QString());
     QTest::keyClick(window_form->Memo1, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(dialog->appeared);

@@ -270,8 +270,8 @@ void TestPrinting::printer_errors_data()
 {
     QTest::addColumn<QString>("case_name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("cannot start the job") << u"unwritable"_s << u"Printer selected is not valid"_s;
-    QTest::newRow("job running") << u"running"_s << u"Printing in progress"_s;
+    QTest::newRow("cannot start the job") << u"unwritable"_s << u"Выбранный принтер недоступен"_s;
+    QTest::newRow("job running") << u"running"_s << u"Идёт печать"_s;
 }
 
 void TestPrinting::printer_errors()
@@ -311,7 +311,7 @@ void TestPrinting::second_print_is_refused()
     main_form->F_print->trigger();
     QTRY_VERIFY(*answered);
     QCOMPARE(icon, QMessageBox::Critical); // the error box, not the print dialog
-    QCOMPARE(text, u"Printing in progress."_s);
+    QCOMPARE(text, u"Идёт печать."_s);
     QVERIFY(printing_in_progress());
 }
 
