@@ -58,6 +58,12 @@ void Tbrowser_form::navigate(const QUrl &location)
         view->navigate(location);
 }
 
+void Tbrowser_form::stop_page()
+{
+    if (WebBrowser1)
+        WebBrowser1->stop_page();
+}
+
 void Tbrowser_form::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

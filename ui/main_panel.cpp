@@ -651,6 +651,7 @@ void Tmain_form::ed_btnClick()
 {
     window_form->show();
     browser_form->hide();
+    browser_form->stop_page();
 }
 
 void Tmain_form::mmHClick()
