@@ -170,6 +170,7 @@ public:
     {
         setObjectName(u"page_message"_s);
         setWindowTitle(u"Zarvik"_s);
+        setMinimumWidth(320);
         auto *layout = new QVBoxLayout(this);
         auto *source = new QLabel(u"Сообщение страницы:"_s, this);
         layout->addWidget(source);
@@ -256,10 +257,11 @@ protected:
     }
 
 private:
-    // The user's answer: true for OK. A silenced or ended page gets "cancel" at once.
+    // The user's answer: true for OK. A silenced, ended or hidden page gets "cancel" at once.
     bool ask(PageMessageBox::Kind kind, const QString &message, const QString &default_text, QString *result)
     {
-        if (silenced_ || ended_ || asking_)
+        // A page out of sight asks nothing: its box would stand over the editor.
+        if (silenced_ || ended_ || asking_ || !owner_->isVisible())
             return false;
         ++messages_;
         QPointer<PreviewPage> alive(this);

@@ -485,6 +485,23 @@ private slots:
         QCOMPARE(defaults, QStringList({u"Без имени"_s, u"Москва"_s}));
     }
 
+    void hidden_page_shows_no_messages()
+    {
+        // Help loads into the browser view even while the editor stays shown (the text has no <html>).
+        QVERIFY(QDir().mkpath(start_folder_ + u"/help"_s));
+        const QString help = start_folder_ + u"/help/hs.html"_s;
+        QVERIFY(write_file(help, "<html><body><script>alert('Справка'); document.title = 'after';</script>"
+                                 "</body></html>"));
+        load_bytes("<body>No page here</body>");
+        PageBoxes boxes([](QDialog *box, int) { press(box, QDialogButtonBox::Ok); });
+
+        main_form->mmH->trigger();
+        QVERIFY(wait_for_load(page_address(QUrl::fromLocalFile(help))));
+        QVERIFY(window_form->isVisible());
+        QCOMPARE(web_view()->title(), u"after"_s);
+        QCOMPARE(boxes.seen(), 0);
+    }
+
     void timer_messages_end_with_the_page_data()
     {
         QTest::addColumn<bool>("to_editor");
