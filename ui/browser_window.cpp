@@ -16,11 +16,6 @@ void set_page_view_factory(PageViewFactory factory)
     installed_factory = factory;
 }
 
-PageViewFactory page_view_factory()
-{
-    return installed_factory;
-}
-
 Tbrowser_form::Tbrowser_form(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
@@ -45,7 +40,6 @@ PageView *Tbrowser_form::page_view()
 
 void Tbrowser_form::show_page(const QByteArray &page, const QString &charset, const QUrl &document_url)
 {
-    last_location_ = document_url;
     ++pages_shown_;
     if (PageView *view = page_view())
         view->show_page(page, charset, document_url);
@@ -53,9 +47,14 @@ void Tbrowser_form::show_page(const QByteArray &page, const QString &charset, co
 
 void Tbrowser_form::navigate(const QUrl &location)
 {
-    last_location_ = location;
     if (PageView *view = page_view())
         view->navigate(location);
+}
+
+void Tbrowser_form::stop_page()
+{
+    if (WebBrowser1)
+        WebBrowser1->stop_page();
 }
 
 void Tbrowser_form::resizeEvent(QResizeEvent *event)

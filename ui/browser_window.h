@@ -19,9 +19,10 @@ public:
 
     void show_page(const QByteArray &page, const QString &charset, const QUrl &document_url);
     void navigate(const QUrl &location);
+    // Ends the shown page, as when the editor takes the view's place: nothing of it runs on unseen.
+    void stop_page();
 
     // The last location asked for (a page's document address or the help page), for the program's checks.
-    QUrl last_location() const { return last_location_; }
     int pages_shown() const { return pages_shown_; }
 
 protected:
@@ -32,6 +33,5 @@ private:
     void FormResize();
     PageView *page_view();
 
-    QUrl last_location_;
     int pages_shown_ = 0;
 };

@@ -668,6 +668,8 @@ void Tmain_form::ed_btnClick()
     editor_->show();
     editor_->raise();
     browser_->hide();
+    // The page's scripts and timers end with it: nothing of it pops up over the editor.
+    browser_->stop_page();
 }
 
 void Tmain_form::mmHClick()

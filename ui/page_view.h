@@ -16,8 +16,9 @@ public:
     virtual void show_page(const QByteArray &page, const QString &charset, const QUrl &document_url) = 0;
     // Loads a location (the help page).
     virtual void navigate(const QUrl &location) = 0;
+    // Ends the shown page: its scripts, timers and messages stop and its renderer is freed.
+    virtual void stop_page() = 0;
 };
 
 using PageViewFactory = PageView *(*)(QWidget *parent);
 void set_page_view_factory(PageViewFactory factory);
-PageViewFactory page_view_factory();

@@ -12,13 +12,19 @@
 #include "ui/web_view.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -68,6 +74,62 @@ void load_bytes(const QByteArray &bytes)
     return true;
 }
 
+// Handles the page's message boxes as the user would. A box comes up inside the engine's call and waits in an
+// event loop of its own, so the test's code after the call that brought it runs only once it is closed: the
+// boxes are answered from a timer. `answer` gets each new box (numbered from 1) and may leave it open.
+class PageBoxes
+{
+public:
+    explicit PageBoxes(std::function<void(QDialog *box, int number)> answer) : answer_(std::move(answer))
+    {
+        QObject::connect(&poll_, &QTimer::timeout, &poll_, [this] { look(); });
+        poll_.start(20);
+    }
+
+    int seen() const { return seen_; }
+    QDialog *open_box() const
+    {
+        for (QDialog *box : browser_form->findChildren<QDialog *>(u"page_message"_s))
+            if (box->isVisible())
+                return box;
+        return nullptr;
+    }
+
+private:
+    void look()
+    {
+        QDialog *box = open_box();
+        if (!box || box == last_)
+            return;
+        last_ = box;
+        answer_(box, ++seen_);
+    }
+
+    std::function<void(QDialog *, int)> answer_;
+    QTimer poll_;
+    QPointer<QDialog> last_;
+    int seen_ = 0;
+};
+
+QString message_of(QDialog *box)
+{
+    auto *label = box->findChild<QLabel *>(u"message"_s);
+    return label ? label->text() : u"<no message>"_s;
+}
+
+void press(QDialog *box, QDialogButtonBox::StandardButton which)
+{
+    auto *buttons = box->findChild<QDialogButtonBox *>();
+    if (QPushButton *button = buttons ? buttons->button(which) : nullptr)
+        button->click();
+}
+
+// A renderer's process is gone once its /proc entry is.
+bool process_exists(qint64 pid)
+{
+    return pid > 0 && QFileInfo::exists(u"/proc/"_s + QString::number(pid));
+}
+
 QByteArray concatenated(const QList<QByteArray> &chunks)
 {
     QByteArray all;
@@ -104,13 +166,13 @@ class TstPreview : public QObject
     }
 
     // The value of a script in the shown page, or an invalid QVariant when the renderer does not answer.
-    QVariant evaluate(const QString &script)
+    QVariant evaluate(const QString &script, int timeout = engine_timeout)
     {
         if (!web_view())
             return {};
         auto answer = std::make_shared<std::optional<QVariant>>();
         web_view()->page()->runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
-        if (!QTest::qWaitFor([&] { return answer->has_value(); }, engine_timeout))
+        if (!QTest::qWaitFor([&] { return answer->has_value(); }, timeout))
             return {};
         return **answer;
     }
@@ -357,6 +419,157 @@ private slots:
         QCOMPARE(wait_for_string(u"document.getElementById('later') ? "
                                  u"document.getElementById('later').textContent : ''"_s),
                  u"Позже"_s);
+    }
+    void looping_alerts_can_be_silenced()
+    {
+        // Fifty alerts in a row, then two questions: once silenced, the rest go unseen and the questions get
+        // "cancel".
+        load_bytes("<html><head><title>Alerts</title></head><body><script>"
+                   "for (let i = 1; i <= 50; ++i) alert('Сообщение <b>' + i + '</b>');"
+                   "window.outcome = JSON.stringify([confirm('Да?'), prompt('Имя?', 'Без имени')]);"
+                   "</script></body></html>");
+        QStringList messages;
+        QList<bool> offered_silence;
+        QList<bool> modal;
+        PageBoxes boxes([&](QDialog *box, int) {
+            messages << message_of(box);
+            auto *silence = box->findChild<QCheckBox *>(u"silence"_s);
+            offered_silence << (silence != nullptr);
+            modal << (QApplication::activeModalWidget() != nullptr);
+            if (silence)
+                silence->setChecked(true);
+            press(box, QDialogButtonBox::Ok);
+        });
+
+        QVERIFY(preview(untitled_address()));
+        QCOMPARE(evaluate(u"window.outcome"_s).toString(), u"[false,null]"_s);
+        QCOMPARE(boxes.seen(), 2);
+        // The page's markup is shown as text, not rendered.
+        QCOMPARE(messages, QStringList({u"Сообщение <b>1</b>"_s, u"Сообщение <b>2</b>"_s}));
+        QCOMPARE(offered_silence, QList<bool>({false, true}));
+        QCOMPARE(modal, QList<bool>({false, false}));
+
+        // Silencing lasts for that page only: the next preview's page speaks again, from its own first box.
+        QVERIFY(preview(untitled_address()));
+        QCOMPARE(boxes.seen(), 4);
+        QCOMPARE(offered_silence, QList<bool>({false, true, false, true}));
+    }
+
+    void page_questions_get_the_users_answers()
+    {
+        load_bytes("<html><body><script>"
+                   "window.outcome = JSON.stringify([confirm('Сохранить?'), confirm('Удалить?'), "
+                   "prompt('Имя?', 'Без имени'), prompt('Город?', 'Москва')]);"
+                   "</script></body></html>");
+        QStringList defaults;
+        PageBoxes boxes([&](QDialog *box, int number) {
+            auto *answer = box->findChild<QLineEdit *>(u"answer"_s);
+            if (answer)
+                defaults << answer->text();
+            switch (number) {
+            case 1:
+                press(box, QDialogButtonBox::Ok);
+                break;
+            case 3:
+                if (answer)
+                    answer->setText(u"Зарвик"_s);
+                press(box, QDialogButtonBox::Ok);
+                break;
+            default:
+                press(box, QDialogButtonBox::Cancel);
+            }
+        });
+
+        QVERIFY(preview(untitled_address()));
+        QCOMPARE(evaluate(u"window.outcome"_s).toString(), u"[true,false,\"Зарвик\",null]"_s);
+        QCOMPARE(defaults, QStringList({u"Без имени"_s, u"Москва"_s}));
+    }
+
+    void hidden_page_shows_no_messages()
+    {
+        // Help loads into the browser view even while the editor stays shown (the text has no <html>).
+        QVERIFY(QDir().mkpath(start_folder_ + u"/help"_s));
+        const QString help = start_folder_ + u"/help/hs.html"_s;
+        QVERIFY(write_file(help, "<html><body><script>alert('Справка'); document.title = 'after';</script>"
+                                 "</body></html>"));
+        load_bytes("<body>No page here</body>");
+        PageBoxes boxes([](QDialog *box, int) { press(box, QDialogButtonBox::Ok); });
+
+        main_form->mmH->trigger();
+        QVERIFY(wait_for_load(page_address(QUrl::fromLocalFile(help))));
+        QVERIFY(window_form->isVisible());
+        QCOMPARE(web_view()->title(), u"after"_s);
+        QCOMPARE(boxes.seen(), 0);
+    }
+
+    void timer_messages_end_with_the_page_data()
+    {
+        QTest::addColumn<bool>("to_editor");
+        QTest::newRow("the editor is shown") << true;
+        QTest::newRow("another page is shown") << false;
+    }
+
+    void timer_messages_end_with_the_page()
+    {
+        QFETCH(bool, to_editor);
+        load_bytes("<html><body onload=\"setInterval(() => alert('Тик'), 50)\"></body></html>");
+        QPointer<QWebEnginePage> page;
+        qint64 renderer = 0;
+        PageBoxes boxes([&](QDialog *, int number) {
+            if (number != 1)
+                return; // a box after the page's end is the fault; it stays open for the check below
+            page = web_view()->page();
+            renderer = page->renderProcessPid();
+            if (to_editor) {
+                // A real click: the strip takes it while the box is up.
+                QTest::mouseClick(main_form->ed_btn, Qt::LeftButton);
+            } else {
+                load_bytes("<html><head><title>Следующая</title></head><body></body></html>");
+                QTest::mouseClick(main_form->br_btn, Qt::LeftButton);
+            }
+        });
+        main_form->br_btn->click();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.seen(), 1, engine_timeout);
+        QVERIFY(renderer > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.open_box(), engine_timeout);
+        QCOMPARE(window_form->isVisible(), to_editor);
+        QCOMPARE(browser_form->isVisible(), !to_editor);
+        // The page and its renderer are gone, so nothing of it can run any more.
+        QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), engine_timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!process_exists(renderer), engine_timeout);
+        if (!to_editor)
+            QTRY_COMPARE_WITH_TIMEOUT(web_view()->title(), u"Следующая"_s, engine_timeout);
+        // Twenty of its timer's periods later: still no box.
+        QTest::qWait(1000);
+        QCOMPARE(boxes.seen(), 1);
+    }
+
+    void page_stuck_in_a_script_gives_way_data()
+    {
+        QTest::addColumn<bool>("through_editor");
+        QTest::newRow("editor, then the browser") << true;
+        QTest::newRow("the browser again") << false;
+    }
+
+    void page_stuck_in_a_script_gives_way()
+    {
+        QFETCH(bool, through_editor);
+        load_bytes("<html><head><title>Занята</title></head>"
+                   "<body onload=\"setTimeout(() => { while (true) {} }, 0)\"></body></html>");
+        QVERIFY(preview(untitled_address()));
+        QVERIFY(!evaluate(u"1"_s, 1000).isValid()); // the renderer no longer answers
+        const qint64 stuck = web_view()->page()->renderProcessPid();
+
+        if (through_editor) {
+            main_form->ed_btn->click();
+            QVERIFY(window_form->isVisible());
+        }
+        load_bytes("<html><head><title>Новая</title></head><body><p id=\"text\">Текст</p></body></html>");
+        QVERIFY(preview(untitled_address()));
+        QCOMPARE(web_view()->title(), u"Новая"_s);
+        QCOMPARE(evaluate(u"document.getElementById('text').textContent"_s).toString(), u"Текст"_s);
+        QVERIFY(web_view()->page()->renderProcessPid() != stuck);
+        QTRY_VERIFY_WITH_TIMEOUT(!process_exists(stuck), engine_timeout);
     }
 };
 
