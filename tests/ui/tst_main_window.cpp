@@ -1,7 +1,8 @@
-// The main window: menus, tool bar routing, palette toggles, shortcuts from every window, placement.
+// The main window and its palettes: menus, tool bar, palette toggles and buttons, shortcuts, placement.
 #include "test_environment.h"
 #include "ui_test_support.h"
 
+#include "core/palette_buttons.h"
 #include "core/recovery.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
@@ -37,7 +38,8 @@ private slots:
     void tool_bar_buttons_click_their_menu_items();
     void tool_bar_hints();
     void palette_toggle_check_item_and_close_box_agree();
-    void snippet_button_inserts_at_caret();
+    void every_snippet_button_inserts_its_entry_at_the_caret();
+    void palette_buttons_lie_apart_inside_their_window();
     void edit_keys_act_on_the_editor_from_any_field_data();
     void edit_keys_act_on_the_editor_from_any_field();
     void file_keys_work_from_every_window();
@@ -50,6 +52,18 @@ private:
     static QToolButton *tool(const char *name)
     {
         return main_form->findChild<QToolButton *>(QLatin1StringView(name));
+    }
+    static PaletteWindow *palette(zarvik::PaletteId id)
+    {
+        switch (id) {
+        case zarvik::PaletteId::Common:
+            return common_form;
+        case zarvik::PaletteId::Tables:
+            return tables_form;
+        case zarvik::PaletteId::Fonts:
+            break;
+        }
+        return fonts_form;
     }
 };
 
@@ -163,19 +177,72 @@ void TestMainWindow::palette_toggle_check_item_and_close_box_agree()
     QVERIFY(agree(common_form, main_form->tb_common, main_form->T_common, true));
 }
 
-void TestMainWindow::snippet_button_inserts_at_caret()
+// Every snippet entry of the table has its real button, and a click puts exactly that entry's text at the
+// caret, with the caret after it; the texts themselves are pinned by the table's own test.
+void TestMainWindow::every_snippet_button_inserts_its_entry_at_the_caret()
 {
     QPlainTextEdit *memo = window_form->Memo1;
-    QTextCursor cursor = memo->textCursor();
-    cursor.setPosition(memo->toPlainText().indexOf(u"<body>"_s) + 6);
-    memo->setTextCursor(cursor);
-    common_form->button("Par_btn"_L1)->click();
-    QVERIFY(memo->toPlainText().contains(u"<body><p></p>\n"_s));
-    QCOMPARE(memo->textCursor().position(), memo->toPlainText().indexOf(u"<body><p></p>"_s) + 13);
-    common_form->button("al_left_btn"_L1)->click();
-    QVERIFY(memo->toPlainText().contains(u"<p></p><p align=\"left\"></p>"_s));
-    QCOMPARE(fonts_form->button("b_btn"_L1)->text(), u"Ж"_s);
-    QVERIFY(fonts_form->button("i_btn"_L1)->font().italic());
+    int clicked = 0;
+    for (const zarvik::PaletteButton &entry : zarvik::palette_buttons()) {
+        if (entry.action != zarvik::ButtonAction::Snippet)
+            continue;
+        memo->setPlainText(u"<<>>"_s);
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(2);
+        memo->setTextCursor(cursor);
+        QToolButton *button = palette(entry.palette)->button(entry.name);
+        QVERIFY2(button, entry.name.data());
+        button->click();
+        const QString snippet(entry.snippet);
+        QCOMPARE(memo->toPlainText(), u"<<"_s + snippet + u">>"_s);
+        QCOMPARE(memo->textCursor().position(), 2 + snippet.size());
+        ++clicked;
+    }
+    QVERIFY(clicked > 0);
+    // A second click goes in after the first, where the caret was left.
+    memo->setPlainText(QString());
+    QToolButton *paragraph = common_form->button("Par_btn"_L1);
+    paragraph->click();
+    paragraph->click();
+    const QString once(zarvik::find_palette_button("Par_btn"_L1)->snippet);
+    QCOMPARE(memo->toPlainText(), once + once);
+}
+
+// Each palette holds one button per entry of its own, showing the entry's picture or letter and hint; no
+// button covers another and all lie inside the palette.
+void TestMainWindow::palette_buttons_lie_apart_inside_their_window()
+{
+    for (zarvik::PaletteId id :
+         {zarvik::PaletteId::Common, zarvik::PaletteId::Tables, zarvik::PaletteId::Fonts}) {
+        PaletteWindow *window = palette(id);
+        const QList<QToolButton *> buttons = window->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
+        int entries = 0;
+        for (const zarvik::PaletteButton &entry : zarvik::palette_buttons())
+            entries += entry.palette == id;
+        QCOMPARE(buttons.size(), entries);
+        for (QToolButton *button : buttons) {
+            const QByteArray name = button->objectName().toLatin1();
+            const zarvik::PaletteButton *entry = zarvik::find_palette_button(QLatin1StringView(name));
+            QVERIFY2(entry && entry->palette == id, name.constData());
+            QCOMPARE(button->toolTip(), entry->hint.toString());
+            if (entry->letter.isEmpty()) {
+                QVERIFY2(!button->icon().pixmap(16).isNull(), name.constData());
+            } else {
+                QCOMPARE(button->text(), entry->letter.toString());
+                QCOMPARE(button->font().bold(), entry->bold);
+                QCOMPARE(button->font().italic(), entry->italic);
+            }
+            QVERIFY2(window->rect().contains(button->geometry()), name.constData());
+            // Neighbours on the grid share their one-pixel edge line; nothing more of a button is covered.
+            for (QToolButton *other : buttons) {
+                if (other == button)
+                    continue;
+                const QRect common = button->geometry() & other->geometry();
+                QVERIFY2(common.isEmpty() || common.width() <= 1 || common.height() <= 1,
+                         qPrintable(button->objectName() + u" / "_s + other->objectName()));
+            }
+        }
+    }
 }
 
 void TestMainWindow::edit_keys_act_on_the_editor_from_any_field_data()
@@ -250,14 +317,25 @@ void TestMainWindow::windows_are_arranged()
 
 void TestMainWindow::wizard_buttons_show_their_windows()
 {
-    QWidget *table_wizard = main_form->findChild<QWidget *>(u"table_form"_s);
-    QVERIFY(!table_wizard->isVisible());
-    tables_form->button("table_sizer_btn"_L1)->click();
-    QVERIFY(table_wizard->isVisible());
-    for (const char *name : {"body_btn", "href_btn", "image_btn"})
-        common_form->button(QLatin1StringView(name))->click();
-    for (const char *name : {"body_form", "href_form", "img_form"})
-        QVERIFY(main_form->findChild<QWidget *>(QLatin1StringView(name))->isVisible());
+    struct Opener
+    {
+        PaletteWindow *palette;
+        const char *button;
+        const char *wizard;
+    };
+    const Opener openers[] = {{tables_form, "table_sizer_btn", "table_form"},
+                              {common_form, "body_btn", "body_form"},
+                              {common_form, "href_btn", "href_form"},
+                              {common_form, "image_btn", "img_form"}};
+    for (const Opener &opener : openers) {
+        opener.palette->button(QLatin1StringView(opener.button))->click();
+        // Its own wizard and no other.
+        for (const Opener &other : openers)
+            QVERIFY2(main_form->findChild<QWidget *>(QLatin1StringView(other.wizard))->isVisible() ==
+                         (&other == &opener),
+                     other.wizard);
+        main_form->findChild<QWidget *>(QLatin1StringView(opener.wizard))->hide();
+    }
 }
 
 void TestMainWindow::minimising_takes_every_window_along()
