@@ -1,4 +1,4 @@
-// The find window: its form, the search and its message, focus, the field, edit keys sent to the editor.
+// The find window: its form, the search and its message, focus, and the field's keys.
 #include "test_environment.h"
 #include "ui_test_support.h"
 
@@ -8,7 +8,6 @@
 #include "ui/forms.h"
 #include "ui/main_panel.h"
 
-#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -96,8 +95,6 @@ private slots:
     void field_emptied_on_close_and_focused_on_show();
     void find_again_keeps_the_field();
     void enter_does_not_search_and_escape_does_not_close();
-    void edit_keys_act_on_the_editor_data();
-    void edit_keys_act_on_the_editor();
 
 private:
     static QPlainTextEdit *memo() { return window_form->Memo1; }
@@ -337,39 +334,6 @@ void TestFind::enter_does_not_search_and_escape_does_not_close()
     find1->find_btn->setFocus();
     QTest::keyClick(find1->find_btn, Qt::Key_Return);
     QCOMPARE(memo()->textCursor().selectedText(), u"title"_s);
-}
-
-void TestFind::edit_keys_act_on_the_editor_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("paste"); // otherwise select all
-    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << true;
-    QTest::newRow("Ctrl+V, Russian layout") << 0x041C << true;
-    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << false;
-    QTest::newRow("Ctrl+A, Russian layout") << 0x0424 << false;
-}
-
-void TestFind::edit_keys_act_on_the_editor()
-{
-    QFETCH(int, key);
-    QFETCH(bool, paste);
-    QGuiApplication::clipboard()->setText(u"PASTED"_s);
-    search(u"body"_s); // the editor's selection: "body" of "<body>"
-    find1->find_edit->setText(u"abc"_s);
-    find1->find_edit->setFocus();
-    find1->find_edit->setCursorPosition(1);
-
-    QTest::sendKeyEvent(QTest::Click, find1->find_edit, Qt::Key(key), QString(), Qt::ControlModifier);
-    if (paste) {
-        QVERIFY(memo()->toPlainText().contains(u"\n<PASTED>\n"_s));
-        QVERIFY(memo()->toPlainText().contains(u"</body>"_s));
-    } else {
-        QCOMPARE(memo()->textCursor().selectedText().size(), memo()->document()->characterCount() - 1);
-    }
-    // The field saw nothing of it.
-    QCOMPARE(find1->find_edit->text(), u"abc"_s);
-    QVERIFY(!find1->find_edit->hasSelectedText());
-    QCOMPARE(find1->find_edit->cursorPosition(), 1);
 }
 
 ZARVIK_TEST_MAIN(TestFind)

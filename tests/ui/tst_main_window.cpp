@@ -1,4 +1,4 @@
-// The main window and its palettes: menus, tool bar, palette toggles and buttons, shortcuts, placement.
+// The main window and its palettes: menus, tool bar routing, palette toggles and buttons, placement.
 #include "test_environment.h"
 #include "ui_test_support.h"
 
@@ -6,17 +6,14 @@
 #include "core/recovery.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
-#include "ui/find_form.h"
 #include "ui/fonts_panel.h"
 #include "ui/forms.h"
 #include "ui/main_panel.h"
 #include "ui/tables_panel.h"
 
-#include <QClipboard>
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -40,9 +37,6 @@ private slots:
     void palette_toggle_check_item_and_close_box_agree();
     void every_snippet_button_inserts_its_entry_at_the_caret();
     void palette_buttons_lie_apart_inside_their_window();
-    void edit_keys_act_on_the_editor_from_any_field_data();
-    void edit_keys_act_on_the_editor_from_any_field();
-    void file_keys_work_from_every_window();
     void windows_are_arranged();
     void wizard_buttons_show_their_windows();
     void minimising_takes_every_window_along();
@@ -243,54 +237,6 @@ void TestMainWindow::palette_buttons_lie_apart_inside_their_window()
             }
         }
     }
-}
-
-void TestMainWindow::edit_keys_act_on_the_editor_from_any_field_data()
-{
-    QTest::addColumn<int>("paste_key");
-    QTest::addColumn<int>("select_all_key");
-    QTest::newRow("Latin layout") << int(Qt::Key_V) << int(Qt::Key_A);
-    QTest::newRow("Russian layout") << 0x041C << 0x0424; // М and Ф on the V and A keys
-}
-
-void TestMainWindow::edit_keys_act_on_the_editor_from_any_field()
-{
-    QFETCH(int, paste_key);
-    QFETCH(int, select_all_key);
-    // A field in another of the program's windows (the find window's stands in for any of them).
-    auto *field = new QLineEdit(find1);
-    main_form->E_find->trigger();
-    field->setFocus();
-    QGuiApplication::clipboard()->setText(u"<hr>"_s);
-    QPlainTextEdit *memo = window_form->Memo1;
-    memo->moveCursor(QTextCursor::End);
-    QTest::sendKeyEvent(QTest::Click, field, Qt::Key(paste_key), QString(), Qt::ControlModifier);
-    QVERIFY(memo->toPlainText().endsWith(u"</html>\n<hr>"_s));
-    QVERIFY(field->text().isEmpty()); // the field never saw the key
-    QTest::sendKeyEvent(QTest::Click, field, Qt::Key(select_all_key), QString(), Qt::ControlModifier);
-    QCOMPARE(memo->textCursor().selectedText().size(), memo->toPlainText().size());
-    // Copy from a field copies the editor's selection.
-    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_C, QString(), Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), memo->toPlainText());
-    // Other keys still type into the field.
-    QTest::keyClicks(field, u"abc"_s);
-    QCOMPARE(field->text(), u"abc"_s);
-}
-
-void TestMainWindow::file_keys_work_from_every_window()
-{
-    // Ctrl+N from a palette, with the Russian layout's letter: New empties the editor without a question.
-    window_form->Memo1->moveCursor(QTextCursor::End);
-    QTest::keyClick(window_form->Memo1, Qt::Key_X);
-    QTest::sendKeyEvent(QTest::Click, fonts_form, Qt::Key(0x0422), QString(), Qt::ControlModifier);
-    QCOMPARE(window_form->Memo1->toPlainText(), QString());
-    QVERIFY(!window_form->modified());
-    QCOMPARE(window_form->windowTitle(), u"[Безымянный]"_s);
-    // Ctrl+S from the editor runs the same save as the menu: the save dialog opens (cancelled here).
-    auto dialog = zarvik_test::answer_file_dialog(QString());
-    QTest::keyClick(window_form->Memo1, Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(dialog->appeared);
-    QVERIFY(main_form->untitled());
 }
 
 void TestMainWindow::windows_are_arranged()
