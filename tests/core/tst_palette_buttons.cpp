@@ -1,12 +1,41 @@
-// The palette button table and the menu key combinations.
+// Tests the palette button table (it pins every snippet's text) and the menu key combinations.
 #include "test_environment.h"
 
 #include "core/menu_shortcuts.h"
 #include "core/palette_buttons.h"
 
 #include <QSet>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// What each snippet button inserts, character for character: the one place these texts are pinned.
+const std::pair<const char *, const char *> snippet_rows[] = {
+    {"Par_btn", "<p></p>"},
+    {"nb_btn", "&nbsp;"},
+    {"br_btn", "<br>"},
+    {"al_left_btn", "<p align=\"left\"></p>"},
+    {"al_center_btn", "<div align=\"center\"></div>"},
+    {"SpeedButton9", "<p align=\"right\"></p>"},
+    {"table_btn", "<table></table>"},
+    {"table_row_btn", "<tr></tr>"},
+    {"table_data_btn", "<td></td>"},
+    {"table_header_btn", "<th></th>"},
+    {"table_caption_btn", "<caption></caption>"},
+    {"h1_btn", "<h1></h1>"},
+    {"h2_btn", "<h2></h2>"},
+    {"h3_btn", "<h3></h3>"},
+    {"fp_btn", "<font size=\"+1\"></font>"},
+    {"fm_btn", "<font size=\"-1\"></font>"},
+    {"b_btn", "<b></b>"},
+    {"sup_btn", "<sup></sup>"},
+    {"sub_btn", "<sub></sub>"},
+    {"i_btn", "<i></i>"},
+};
+
+} // namespace
 
 class TestPaletteButtons : public QObject
 {
@@ -14,7 +43,7 @@ class TestPaletteButtons : public QObject
 private slots:
     void snippets_data();
     void snippets();
-    void buttons_fit_their_palettes();
+    void every_entry_is_one_button_with_one_job();
     void keys_data();
     void keys();
 };
@@ -23,29 +52,7 @@ void TestPaletteButtons::snippets_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("snippet");
-    const std::pair<const char *, const char *> rows[] = {
-        {"Par_btn", "<p></p>"},
-        {"nb_btn", "&nbsp;"},
-        {"br_btn", "<br>"},
-        {"al_left_btn", "<p align=\"left\"></p>"},
-        {"al_center_btn", "<div align=\"center\"></div>"},
-        {"SpeedButton9", "<p align=\"right\"></p>"},
-        {"table_btn", "<table></table>"},
-        {"table_row_btn", "<tr></tr>"},
-        {"table_data_btn", "<td></td>"},
-        {"table_header_btn", "<th></th>"},
-        {"table_caption_btn", "<caption></caption>"},
-        {"h1_btn", "<h1></h1>"},
-        {"h2_btn", "<h2></h2>"},
-        {"h3_btn", "<h3></h3>"},
-        {"fp_btn", "<font size=\"+1\"></font>"},
-        {"fm_btn", "<font size=\"-1\"></font>"},
-        {"b_btn", "<b></b>"},
-        {"sup_btn", "<sup></sup>"},
-        {"sub_btn", "<sub></sub>"},
-        {"i_btn", "<i></i>"},
-    };
-    for (const auto &[name, snippet] : rows)
+    for (const auto &[name, snippet] : snippet_rows)
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(snippet);
 }
 
@@ -60,27 +67,38 @@ void TestPaletteButtons::snippets()
     QCOMPARE(QString(button->snippet), snippet);
 }
 
-void TestPaletteButtons::buttons_fit_their_palettes()
+void TestPaletteButtons::every_entry_is_one_button_with_one_job()
 {
-    // Each palette's buttons sit on its 32-pixel grid without overlapping, inside the design client area.
-    const QSize client[] = {{150, 111}, {147, 80}, {131, 112}};
     QSet<QString> names;
-    int snippet_buttons = 0;
+    QSet<QString> snippet_buttons;
+    QList<zarvik::ButtonAction> wizards;
     for (const zarvik::PaletteButton &button : zarvik::palette_buttons()) {
-        const QSize area = client[int(button.palette)];
-        QVERIFY2(button.left + zarvik::palette_button_size <= area.width() + 2, button.name.data());
-        QVERIFY2(button.top + zarvik::palette_button_size <= area.height() + 2, button.name.data());
-        QVERIFY(!button.hint.isEmpty());
+        const QString name(button.name);
+        QVERIFY2(!names.contains(name), qPrintable(name)); // the windows find their buttons by name
+        names.insert(name);
+        QVERIFY2(!button.hint.isEmpty(), qPrintable(name));
         // A button shows either a picture or a letter.
-        QVERIFY(button.icon.isEmpty() != button.letter.isEmpty());
-        names.insert(QString(button.name));
-        snippet_buttons += button.action == zarvik::ButtonAction::Snippet;
+        QVERIFY2(button.icon.isEmpty() != button.letter.isEmpty(), qPrintable(name));
+        // A snippet button has text to insert; a wizard button has none that could leak into the page.
+        QVERIFY2((button.action == zarvik::ButtonAction::Snippet) != button.snippet.isEmpty(),
+                 qPrintable(name));
+        if (button.action == zarvik::ButtonAction::Snippet)
+            snippet_buttons.insert(name);
+        else
+            wizards.append(button.action);
     }
-    QCOMPARE(names.size(), 24);
-    QCOMPARE(snippet_buttons, 20);
-    QCOMPARE(zarvik::find_palette_button("body_btn"_L1)->action, zarvik::ButtonAction::BodyWizard);
-    QCOMPARE(zarvik::find_palette_button("table_sizer_btn"_L1)->action, zarvik::ButtonAction::TableWizard);
+    // Every snippet button is pinned above, and nothing above is missing from the table.
+    QSet<QString> pinned;
+    for (const auto &row : snippet_rows)
+        pinned.insert(QString::fromLatin1(row.first));
+    QCOMPARE(snippet_buttons, pinned);
+    // Each of the four wizards opens from exactly one button.
+    using enum zarvik::ButtonAction;
+    std::sort(wizards.begin(), wizards.end());
+    QCOMPARE(wizards, (QList<zarvik::ButtonAction>{BodyWizard, LinkWizard, ImageWizard, TableWizard}));
     QCOMPARE(zarvik::find_palette_button("b_btn"_L1)->letter, u"Ж");
+    QVERIFY(zarvik::find_palette_button("b_btn"_L1)->bold);
+    QCOMPARE(zarvik::find_palette_button("i_btn"_L1)->letter, u"К");
     QVERIFY(zarvik::find_palette_button("i_btn"_L1)->italic);
     QVERIFY(!zarvik::find_palette_button("nothing"_L1));
 }

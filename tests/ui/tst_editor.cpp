@@ -205,7 +205,8 @@ void TestEditor::snippet_with_browser_view_shown()
     auto box = zarvik_test::answer_message_box(QMessageBox::Ok);
     memo()->moveCursor(QTextCursor::End);
     insert(u"<br>"_s);
-    QTest::qWait(100);
+    // An error box would have been shown and answered inside the insertion, or from an event it posted.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!*box); // no error box: the insertion succeeded
     QVERIFY(memo()->toPlainText().endsWith(u"<br>"_s));
     QVERIFY(main_form->edit_tmp1->text().isEmpty());

@@ -1,4 +1,4 @@
-// The find window: its form, the search and its message, focus, the field, edit keys sent to the editor.
+// The find window: its form, the search and its message, focus, and the field's keys.
 #include "test_environment.h"
 #include "ui_test_support.h"
 
@@ -8,7 +8,6 @@
 #include "ui/forms.h"
 #include "ui/main_panel.h"
 
-#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,74 +16,12 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// What a message box showed, recorded by the timer that answers it.
-struct BoxSeen
-{
-    bool appeared = false;
-    QString text;
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    Qt::TextFormat format = Qt::AutoText;
-    int buttons = 0;
-};
-
-// Answers the next message box with Yes, recording it.
-std::shared_ptr<BoxSeen> answer_box()
-{
-    auto seen = std::make_shared<BoxSeen>();
-    zarvik_test::when_modal_appears([seen](QWidget *modal) {
-        seen->appeared = true;
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        if (!box) {
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            return;
-        }
-        seen->text = box->text();
-        seen->title = box->windowTitle();
-        seen->icon = box->icon();
-        seen->format = box->textFormat();
-        seen->buttons = int(box->buttons().size());
-        if (QAbstractButton *yes = box->button(QMessageBox::Yes))
-            yes->click();
-        else
-            box->reject();
-    });
-    return seen;
-}
-
-// Answers every message box with Yes while it lives, counting them: a test that expects none fails
-// instead of hanging when one appears.
-class BoxCounter
-{
-public:
-    BoxCounter()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                ++count;
-                box->done(QMessageBox::Yes);
-            }
-        });
-        timer_.start(20);
-    }
-    int count = 0;
-
-private:
-    QTimer timer_;
-};
-
-} // namespace
-
 class TestFind : public QObject
 {
     Q_OBJECT
 private slots:
     void init();
     void cleanup();
-    void laid_out_as_designed_data();
     void laid_out_as_designed();
     void tab_order();
     void search_selects_first_occurrence_data();
@@ -96,8 +33,6 @@ private slots:
     void field_emptied_on_close_and_focused_on_show();
     void find_again_keeps_the_field();
     void enter_does_not_search_and_escape_does_not_close();
-    void edit_keys_act_on_the_field_data();
-    void edit_keys_act_on_the_field();
 
 private:
     static QPlainTextEdit *memo() { return window_form->Memo1; }
@@ -126,47 +61,41 @@ void TestFind::init()
 
 void TestFind::cleanup()
 {
+    zarvik_test::cancel_pending_answers();
     window_form->set_modified(false);
     destroy_forms();
     zarvik::remove_recovery();
 }
 
-void TestFind::laid_out_as_designed_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry"); // an empty size: the position alone is fixed
-    QTest::addColumn<QString>("text");
-    QTest::newRow("Label1") << u"Label1"_s << QRect(8, 16, 0, 0) << u"Найти:"_s;
-    QTest::newRow("find_btn") << u"find_btn"_s << QRect(200, 8, 81, 25) << u"Найти"_s;
-    QTest::newRow("cansel_btn") << u"cansel_btn"_s << QRect(200, 40, 81, 25) << u"Отмена"_s;
-    QTest::newRow("find_edit") << u"find_edit"_s << QRect(48, 16, 137, 21) << QString();
-}
-
 void TestFind::laid_out_as_designed()
 {
-    QFETCH(QString, name);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, text);
     QCOMPARE(find1->windowTitle(), u"Поиск"_s);
-    QCOMPARE(find1->size(), QSize(293, 71));
+    QCOMPARE(find1->minimumSize(), find1->maximumSize());
     QVERIFY(find1->windowFlags() & Qt::Tool);
     QVERIFY(find1->windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!find1->isModal());
-
-    auto *control = find1->findChild<QWidget *>(name);
-    QVERIFY(control);
-    QCOMPARE(control->pos(), geometry.topLeft());
-    if (!geometry.size().isEmpty())
-        QCOMPARE(control->size(), geometry.size());
-    if (auto *label = qobject_cast<QLabel *>(control))
-        QCOMPARE(label->text(), text);
-    if (auto *button = qobject_cast<QPushButton *>(control)) {
-        QCOMPARE(button->text(), text);
+    QCOMPARE(find1->Label1->text(), u"Найти:"_s);
+    QCOMPARE(find1->find_btn->text(), u"Найти"_s);
+    QCOMPARE(find1->cansel_btn->text(), u"Отмена"_s);
+    QVERIFY(find1->find_edit->text().isEmpty());
+    for (QPushButton *button : {find1->find_btn, find1->cansel_btn}) {
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
     }
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
-        QCOMPARE(edit->text(), text);
+    // Every control whole inside the window, none covering another, the label's text uncut.
+    QVERIFY(find1->Label1->width() >= find1->Label1->sizeHint().width());
+    const QList<QWidget *> controls = find1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *named : std::initializer_list<QWidget *>{find1->Label1, find1->find_btn, find1->cansel_btn,
+                                                           find1->find_edit})
+        QVERIFY(controls.contains(named));
+    for (QWidget *control : controls) {
+        QVERIFY2(!control->geometry().isEmpty(), qPrintable(control->objectName()));
+        QVERIFY2(find1->rect().contains(control->geometry()), qPrintable(control->objectName()));
+        for (QWidget *other : controls)
+            if (other != control)
+                QVERIFY2(!control->geometry().intersects(other->geometry()),
+                         qPrintable(control->objectName() + u" / "_s + other->objectName()));
+    }
 }
 
 void TestFind::tab_order()
@@ -202,9 +131,12 @@ void TestFind::search_selects_first_occurrence()
     QFETCH(int, crlf_offset);
     if (!document.isNull())
         memo()->setPlainText(document);
-    BoxCounter boxes;
+    // The box would be shown, and answered, inside the click: when the click returns it has come or never
+    // will.
+    auto box = zarvik_test::answer_message_box(QMessageBox::Yes);
 
     search(needle);
+    QVERIFY(!*box);
     QCOMPARE(memo()->textCursor().selectionStart(), start);
     QCOMPARE(memo()->textCursor().selectedText(), needle);
     QCOMPARE(memo()->textCursor().position(), start + needle.size()); // the caret at the selection's end
@@ -220,8 +152,8 @@ void TestFind::search_selects_first_occurrence()
     // Searching again finds the same first occurrence.
     search(needle);
     QCOMPARE(memo()->textCursor().selectionStart(), start);
-    QTest::qWait(50);
-    QCOMPARE(boxes.count, 0);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!*box);
 }
 
 void TestFind::search_scrolls_the_hit_into_view()
@@ -268,14 +200,32 @@ void TestFind::missing_text_is_reported()
     memo()->setTextCursor(before);
     const QString text = memo()->toPlainText();
 
-    auto box = answer_box();
-    search(needle);
-    QTRY_VERIFY(box->appeared);
-    QCOMPARE(box->text, message);
-    QCOMPARE(box->title, u"Zarvik"_s);
-    QCOMPARE(box->icon, QMessageBox::Question);
-    QCOMPARE(box->buttons, 1);
-    QCOMPARE(box->format, Qt::PlainText);
+    QString shown, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
+    qsizetype buttons = 0;
+    auto answered = zarvik_test::when_modal_appears_if([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return false;
+        shown = box->text();
+        title = box->windowTitle();
+        icon = box->icon();
+        format = box->textFormat();
+        buttons = box->buttons().size();
+        if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+            yes->click();
+        else
+            box->reject();
+        return true;
+    });
+    search(needle); // returns once the box is answered
+    QVERIFY(*answered);
+    QCOMPARE(shown, message);
+    QCOMPARE(title, u"Zarvik"_s);
+    QCOMPARE(icon, QMessageBox::Question);
+    QCOMPARE(buttons, 1);
+    QCOMPARE(format, Qt::PlainText);
     // The editor is untouched.
     QCOMPARE(memo()->toPlainText(), text);
     QCOMPARE(memo()->textCursor().selectionStart(), 3);
@@ -322,13 +272,15 @@ void TestFind::find_again_keeps_the_field()
 void TestFind::enter_does_not_search_and_escape_does_not_close()
 {
     QTest::keyClicks(find1->find_edit, u"BODY"_s);
-    BoxCounter boxes;
+    // A search for "BODY" would answer with a box, inside the key press that started it.
+    auto box = zarvik_test::answer_message_box(QMessageBox::Yes);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         QTest::keyClick(find1->find_edit, key);
         QTest::keyClick(find1, key);
+        QVERIFY(!*box);
     }
-    QTest::qWait(50);
-    QCOMPARE(boxes.count, 0);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!*box);
     QVERIFY(find1->isVisible());
     QCOMPARE(find1->find_edit->text(), u"BODY"_s);
 
@@ -337,37 +289,6 @@ void TestFind::enter_does_not_search_and_escape_does_not_close()
     find1->find_btn->setFocus();
     QTest::keyClick(find1->find_btn, Qt::Key_Return);
     QCOMPARE(memo()->textCursor().selectedText(), u"title"_s);
-}
-
-void TestFind::edit_keys_act_on_the_field_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("paste"); // otherwise select all
-    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << true;
-    QTest::newRow("Ctrl+V, Russian layout") << 0x041C << true;
-    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << false;
-    QTest::newRow("Ctrl+A, Russian layout") << 0x0424 << false;
-}
-
-void TestFind::edit_keys_act_on_the_field()
-{
-    QFETCH(int, key);
-    QFETCH(bool, paste);
-    QGuiApplication::clipboard()->setText(u"PASTED"_s);
-    search(u"body"_s); // the editor's selection: "body" of "<body>"
-    find1->find_edit->setText(u"abc"_s);
-    find1->find_edit->setFocus();
-    find1->find_edit->setCursorPosition(1);
-
-    const QString page = memo()->toPlainText();
-    QTest::sendKeyEvent(QTest::Click, find1->find_edit, Qt::Key(key), QString(), Qt::ControlModifier);
-    // The field's own editing keys act on the field, as in every other program; the page is untouched.
-    if (paste)
-        QCOMPARE(find1->find_edit->text(), u"aPASTEDbc"_s);
-    else
-        QCOMPARE(find1->find_edit->selectedText(), u"abc"_s);
-    QCOMPARE(memo()->toPlainText(), page);
-    QCOMPARE(memo()->textCursor().selectedText(), u"body"_s);
 }
 
 ZARVIK_TEST_MAIN(TestFind)

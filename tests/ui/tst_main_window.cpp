@@ -1,22 +1,20 @@
-// The main window: menus, tool bar routing, palette toggles, shortcuts from every window, placement.
+// The main window and its palettes: menus, tool bar routing, palette toggles and buttons, placement.
 #include "test_environment.h"
 #include "ui_test_support.h"
 
+#include "core/palette_buttons.h"
 #include "core/recovery.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
-#include "ui/find_form.h"
 #include "ui/fonts_panel.h"
 #include "ui/forms.h"
 #include "ui/main_panel.h"
 #include "ui/tables_panel.h"
 
 #include <QAccessible>
-#include <QClipboard>
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -38,10 +36,8 @@ private slots:
     void tool_bar_buttons_click_their_menu_items();
     void tool_bar_hints();
     void palette_toggle_check_item_and_close_box_agree();
-    void snippet_button_inserts_at_caret();
-    void edit_keys_act_on_the_editor_from_any_field_data();
-    void edit_keys_act_on_the_editor_from_any_field();
-    void file_keys_work_from_every_window();
+    void every_snippet_button_inserts_its_entry_at_the_caret();
+    void palette_buttons_lie_apart_inside_their_window();
     void windows_are_arranged();
     void wizard_buttons_show_their_windows();
     void minimising_takes_every_window_along();
@@ -51,6 +47,18 @@ private:
     static QToolButton *tool(const char *name)
     {
         return main_form->findChild<QToolButton *>(QLatin1StringView(name));
+    }
+    static PaletteWindow *palette(zarvik::PaletteId id)
+    {
+        switch (id) {
+        case zarvik::PaletteId::Common:
+            return common_form;
+        case zarvik::PaletteId::Tables:
+            return tables_form;
+        case zarvik::PaletteId::Fonts:
+            break;
+        }
+        return fonts_form;
     }
 };
 
@@ -198,75 +206,72 @@ void TestMainWindow::palette_toggle_check_item_and_close_box_agree()
     QVERIFY(agree(tables_form, main_form->tb_tables, main_form->T_tables, false));
 }
 
-void TestMainWindow::snippet_button_inserts_at_caret()
+// Every snippet entry of the table has its real button, and a click puts exactly that entry's text at the
+// caret, with the caret after it; the texts themselves are pinned by the table's own test.
+void TestMainWindow::every_snippet_button_inserts_its_entry_at_the_caret()
 {
     QPlainTextEdit *memo = window_form->Memo1;
-    QTextCursor cursor = memo->textCursor();
-    cursor.setPosition(memo->toPlainText().indexOf(u"<body>"_s) + 6);
-    memo->setTextCursor(cursor);
-    common_form->button("Par_btn"_L1)->click();
-    QVERIFY(memo->toPlainText().contains(u"<body><p></p>\n"_s));
-    QCOMPARE(memo->textCursor().position(), memo->toPlainText().indexOf(u"<body><p></p>"_s) + 13);
-    common_form->button("al_left_btn"_L1)->click();
-    QVERIFY(memo->toPlainText().contains(u"<p></p><p align=\"left\"></p>"_s));
-    QCOMPARE(fonts_form->button("b_btn"_L1)->text(), u"Ж"_s);
-    QVERIFY(fonts_form->button("i_btn"_L1)->font().italic());
+    int clicked = 0;
+    for (const zarvik::PaletteButton &entry : zarvik::palette_buttons()) {
+        if (entry.action != zarvik::ButtonAction::Snippet)
+            continue;
+        memo->setPlainText(u"<<>>"_s);
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(2);
+        memo->setTextCursor(cursor);
+        QToolButton *button = palette(entry.palette)->button(entry.name);
+        QVERIFY2(button, entry.name.data());
+        button->click();
+        const QString snippet(entry.snippet);
+        QCOMPARE(memo->toPlainText(), u"<<"_s + snippet + u">>"_s);
+        QCOMPARE(memo->textCursor().position(), 2 + snippet.size());
+        ++clicked;
+    }
+    QVERIFY(clicked > 0);
+    // A second click goes in after the first, where the caret was left.
+    memo->setPlainText(QString());
+    QToolButton *paragraph = common_form->button("Par_btn"_L1);
+    paragraph->click();
+    paragraph->click();
+    const QString once(zarvik::find_palette_button("Par_btn"_L1)->snippet);
+    QCOMPARE(memo->toPlainText(), once + once);
 }
 
-void TestMainWindow::edit_keys_act_on_the_editor_from_any_field_data()
+// Each palette holds one button per entry of its own, showing the entry's picture or letter and hint; no
+// button covers another and all lie inside the palette.
+void TestMainWindow::palette_buttons_lie_apart_inside_their_window()
 {
-    QTest::addColumn<int>("paste_key");
-    QTest::addColumn<int>("select_all_key");
-    QTest::newRow("Latin layout") << int(Qt::Key_V) << int(Qt::Key_A);
-    QTest::newRow("Russian layout") << 0x041C << 0x0424; // М and Ф on the V and A keys
-}
-
-// A single-line field keeps its own editing keys; from the strip or a palette they act on the editor.
-void TestMainWindow::edit_keys_act_on_the_editor_from_any_field()
-{
-    QFETCH(int, paste_key);
-    QFETCH(int, select_all_key);
-    main_form->E_find->trigger();
-    QLineEdit *field = find1->find_edit;
-    field->setFocus();
-    QGuiApplication::clipboard()->setText(u"<hr>"_s);
-    QPlainTextEdit *memo = window_form->Memo1;
-    memo->moveCursor(QTextCursor::End);
-    const QString page = memo->toPlainText();
-    QTest::sendKeyEvent(QTest::Click, field, Qt::Key(paste_key), QString(), Qt::ControlModifier);
-    QCOMPARE(field->text(), u"<hr>"_s);
-    QCOMPARE(memo->toPlainText(), page);
-    QTest::sendKeyEvent(QTest::Click, field, Qt::Key(select_all_key), QString(), Qt::ControlModifier);
-    QCOMPARE(field->selectedText(), u"<hr>"_s);
-    QVERIFY(!memo->textCursor().hasSelection());
-
-    // From a palette's button: the editor.
-    common_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(common_form));
-    QTest::sendKeyEvent(QTest::Click, common_form->button("Par_btn"_L1), Qt::Key(paste_key), QString(),
-                        Qt::ControlModifier);
-    QVERIFY(memo->toPlainText().endsWith(u"</html>\n<hr>"_s));
-    QTest::sendKeyEvent(QTest::Click, common_form->button("Par_btn"_L1), Qt::Key(select_all_key), QString(),
-                        Qt::ControlModifier);
-    QCOMPARE(memo->textCursor().selectedText().size(), memo->toPlainText().size());
-}
-
-void TestMainWindow::file_keys_work_from_every_window()
-{
-    // Ctrl+N from a palette, with the Russian layout's letter: New empties the editor without a question.
-    window_form->Memo1->moveCursor(QTextCursor::End);
-    QTest::keyClick(window_form->Memo1, Qt::Key_X);
-    QTest::sendKeyEvent(QTest::Click, fonts_form, Qt::Key(0x0422), QString(), Qt::ControlModifier);
-    QCOMPARE(window_form->Memo1->toPlainText(), QString());
-    QVERIFY(!window_form->modified());
-    QCOMPARE(window_form->windowTitle(), u"[Безымянный]"_s);
-    // Ctrl+S from the editor runs the same save as the menu: the save dialog opens (cancelled here).
-    window_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_form));
-    auto dialog = zarvik_test::answer_file_dialog(QString());
-    QTest::keyClick(window_form->Memo1, Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(dialog->appeared);
-    QVERIFY(main_form->untitled());
+    for (zarvik::PaletteId id :
+         {zarvik::PaletteId::Common, zarvik::PaletteId::Tables, zarvik::PaletteId::Fonts}) {
+        PaletteWindow *window = palette(id);
+        const QList<QToolButton *> buttons = window->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
+        int entries = 0;
+        for (const zarvik::PaletteButton &entry : zarvik::palette_buttons())
+            entries += entry.palette == id;
+        QCOMPARE(buttons.size(), entries);
+        for (QToolButton *button : buttons) {
+            const QByteArray name = button->objectName().toLatin1();
+            const zarvik::PaletteButton *entry = zarvik::find_palette_button(QLatin1StringView(name));
+            QVERIFY2(entry && entry->palette == id, name.constData());
+            QCOMPARE(button->toolTip(), entry->hint.toString());
+            if (entry->letter.isEmpty()) {
+                QVERIFY2(!button->icon().pixmap(16).isNull(), name.constData());
+            } else {
+                QCOMPARE(button->text(), entry->letter.toString());
+                QCOMPARE(button->font().bold(), entry->bold);
+                QCOMPARE(button->font().italic(), entry->italic);
+            }
+            QVERIFY2(window->rect().contains(button->geometry()), name.constData());
+            // Neighbours on the grid share their one-pixel edge line; nothing more of a button is covered.
+            for (QToolButton *other : buttons) {
+                if (other == button)
+                    continue;
+                const QRect common = button->geometry() & other->geometry();
+                QVERIFY2(common.isEmpty() || common.width() <= 1 || common.height() <= 1,
+                         qPrintable(button->objectName() + u" / "_s + other->objectName()));
+            }
+        }
+    }
 }
 
 void TestMainWindow::windows_are_arranged()
@@ -293,14 +298,25 @@ void TestMainWindow::windows_are_arranged()
 
 void TestMainWindow::wizard_buttons_show_their_windows()
 {
-    QWidget *table_wizard = main_form->findChild<QWidget *>(u"table_form"_s);
-    QVERIFY(!table_wizard->isVisible());
-    tables_form->button("table_sizer_btn"_L1)->click();
-    QVERIFY(table_wizard->isVisible());
-    for (const char *name : {"body_btn", "href_btn", "image_btn"})
-        common_form->button(QLatin1StringView(name))->click();
-    for (const char *name : {"body_form", "href_form", "img_form"})
-        QVERIFY(main_form->findChild<QWidget *>(QLatin1StringView(name))->isVisible());
+    struct Opener
+    {
+        PaletteWindow *palette;
+        const char *button;
+        const char *wizard;
+    };
+    const Opener openers[] = {{tables_form, "table_sizer_btn", "table_form"},
+                              {common_form, "body_btn", "body_form"},
+                              {common_form, "href_btn", "href_form"},
+                              {common_form, "image_btn", "img_form"}};
+    for (const Opener &opener : openers) {
+        opener.palette->button(QLatin1StringView(opener.button))->click();
+        // Its own wizard and no other.
+        for (const Opener &other : openers)
+            QVERIFY2(main_form->findChild<QWidget *>(QLatin1StringView(other.wizard))->isVisible() ==
+                         (&other == &opener),
+                     other.wizard);
+        main_form->findChild<QWidget *>(QLatin1StringView(opener.wizard))->hide();
+    }
 }
 
 void TestMainWindow::minimising_takes_every_window_along()

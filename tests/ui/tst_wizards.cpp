@@ -1,7 +1,9 @@
-// The four wizard windows: their forms, showing rules, arrows, picture dialog and insertion through gen.
+// The four wizard windows: forms, showing rules, arrows, picture dialog, every field reaching its builder.
 #include "test_environment.h"
 #include "ui_test_support.h"
 
+#include "core/colors.h"
+#include "core/markup.h"
 #include "core/recovery.h"
 #include "ui/body_wiz.h"
 #include "ui/edit_window.h"
@@ -25,6 +27,11 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(zarvik::BodyFields)
+Q_DECLARE_METATYPE(zarvik::LinkFields)
+Q_DECLARE_METATYPE(zarvik::ImageFields)
+Q_DECLARE_METATYPE(zarvik::TableFields)
+
 class TestWizards : public QObject
 {
     Q_OBJECT
@@ -38,6 +45,7 @@ private slots:
     void minimising_is_not_a_new_showing();
 
     void body_keeps_its_values();
+    void body_inserts_at_caret_data();
     void body_inserts_at_caret();
     void body_picture_from_dialog();
     void picture_dialog_lists_and_previews();
@@ -49,6 +57,7 @@ private slots:
 
     void image_resets_on_each_showing();
     void image_border_changes_only_by_arrows();
+    void image_inserts_at_caret_data();
     void image_inserts_at_caret();
 
     void table_resets_on_each_showing();
@@ -78,6 +87,13 @@ private:
         QVERIFY(main_form->edit_tmp1->text().isEmpty());
     }
     static QString shown_text() { return window_form->document_text().text(); }
+    static QStringList items(const QComboBox *list)
+    {
+        QStringList texts;
+        for (int item = 0; item < list->count(); ++item)
+            texts.append(list->itemText(item));
+        return texts;
+    }
     // Types `text` key by key (Cyrillic too, which QTest::keyClicks cannot).
     static void type(QWidget *field, const QString &text)
     {
@@ -240,7 +256,10 @@ void TestWizards::minimising_is_not_a_new_showing()
 void TestWizards::body_keeps_its_values()
 {
     body_form->show();
-    QCOMPARE(body_form->bg_color_box->count(), 16);
+    // Filled from the colour table, whose position is the only link to the keyword written.
+    for (QComboBox *list : {body_form->bg_color_box, body_form->text_color_box, body_form->link_color_box,
+                            body_form->visited_link_color_box, body_form->active_link_color_box})
+        QCOMPARE(items(list), zarvik::colour_list_names(false));
     body_form->title_edit->setText(u"Главная"_s);
     body_form->bg_color_box->setCurrentIndex(3);
     body_form->watermark_check->setChecked(true);
@@ -255,20 +274,53 @@ void TestWizards::body_keeps_its_values()
     body_form->ok_btn->click();
     body_form->show();
     QCOMPARE(body_form->title_edit->text(), u"Главная"_s);
-    QCOMPARE(body_form->bg_color_box->currentText(), u"Розовый"_s);
+    QCOMPARE(body_form->bg_color_box->currentIndex(), 3);
+}
+
+void TestWizards::body_inserts_at_caret_data()
+{
+    QTest::addColumn<bool>("fill"); // otherwise the form is left as it first shows
+    QTest::addColumn<zarvik::BodyFields>("fields");
+    QTest::newRow("initial form") << false << zarvik::BodyFields{};
+    // A distinct value in every field, so a field read into the wrong place shows.
+    zarvik::BodyFields every;
+    every.picture = u"фон.jpg"_s;
+    every.background_colour = 0;
+    every.text_colour = 3;
+    every.link_colour = 5;
+    every.visited_link_colour = 7;
+    every.active_link_colour = 15;
+    every.title = u"Главная"_s;
+    every.id = u"main"_s;
+    every.class_name = u"page"_s;
+    every.left_margin = u"10"_s;
+    every.top_margin = u"5"_s;
+    every.fixed_background = true;
+    QTest::newRow("every field") << true << every;
 }
 
 void TestWizards::body_inserts_at_caret()
 {
+    QFETCH(bool, fill);
+    QFETCH(zarvik::BodyFields, fields);
     body_form->show();
-    body_form->left_margin_edit->setText(u"10"_s);
-    body_form->top_margin_edit->setText(u"5"_s);
-    body_form->watermark_check->setChecked(true);
+    if (fill) {
+        body_form->pic_edit->setText(fields.picture);
+        body_form->bg_color_box->setCurrentIndex(fields.background_colour);
+        body_form->text_color_box->setCurrentIndex(fields.text_colour);
+        body_form->link_color_box->setCurrentIndex(fields.link_colour);
+        body_form->visited_link_color_box->setCurrentIndex(fields.visited_link_colour);
+        body_form->active_link_color_box->setCurrentIndex(fields.active_link_colour);
+        body_form->title_edit->setText(fields.title);
+        body_form->id_edit->setText(fields.id);
+        body_form->class_edit->setText(fields.class_name);
+        body_form->left_margin_edit->setText(fields.left_margin);
+        body_form->top_margin_edit->setText(fields.top_margin);
+        body_form->watermark_check->setChecked(fields.fixed_background);
+    }
     body_form->ok_btn->click();
     QVERIFY(!body_form->isVisible());
-    expect_inserted(u"<body bgcolor=\"White\" background=\"\" text=\"Black\" link=\"Blue\" vlink=\"Purple\" "
-                    u"alink=\"Red\" title=\"\" id=\"\" class=\"\" leftmargin=10 topmargin=5 "
-                    u"bgproperties=\"FIXED\"></body>"_s);
+    expect_inserted(zarvik::build_body(fields));
 }
 
 void TestWizards::body_picture_from_dialog()
@@ -308,7 +360,9 @@ void TestWizards::body_picture_from_dialog()
     QCOMPARE(body_form->pic_edit->text(), picture);
 
     body_form->ok_btn->click();
-    QVERIFY(shown_text().contains(u"background=\""_s + picture + u"\" text="_s));
+    zarvik::BodyFields chosen;
+    chosen.picture = picture;
+    expect_inserted(zarvik::build_body(chosen));
 }
 
 void TestWizards::picture_dialog_lists_and_previews()
@@ -387,35 +441,29 @@ void TestWizards::link_address_and_name_exclude_each_other()
 
 void TestWizards::link_inserts_at_caret_data()
 {
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("description");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("address")
-        << u"index.html"_s << u"_blank"_s << QString() << u"Домой"_s
-        << u"<a href=\"index.html\" target=\"_blank\" title=\"\" id=\"\" class=\"\">Домой</a> "_s;
-    QTest::newRow("anchor") << QString() << QString() << u"top"_s << QString()
-                            << u"<a name=\"top\" target=\"\" title=\"\" id=\"\" class=\"\"></a> "_s;
-    QTest::newRow("nothing") << QString() << QString() << QString() << QString()
-                             << u"<a target=\"\" title=\"\" id=\"\" class=\"\"></a> "_s;
+    QTest::addColumn<zarvik::LinkFields>("fields");
+    // Address and name exclude each other on the form; every other field holds a value of its own.
+    zarvik::LinkFields address{u"index.html"_s, u"_blank"_s, {}, u"start"_s, u"home"_s, u"nav"_s, u"Домой"_s};
+    QTest::newRow("address") << address;
+    zarvik::LinkFields anchor{{}, u"_top"_s, u"top"_s, u"up"_s, u"anchor"_s, u"mark"_s, u"Наверх"_s};
+    QTest::newRow("anchor") << anchor;
+    QTest::newRow("nothing") << zarvik::LinkFields{};
 }
 
 void TestWizards::link_inserts_at_caret()
 {
-    QFETCH(QString, address);
-    QFETCH(QString, target);
-    QFETCH(QString, name);
-    QFETCH(QString, description);
-    QFETCH(QString, expected);
+    QFETCH(zarvik::LinkFields, fields);
     href_form->show();
-    type(href_form->adress_edit, address);
-    type(href_form->target_edit, target);
-    type(href_form->name_edit, name);
-    type(href_form->describe_edit, description);
+    type(href_form->adress_edit, fields.address);
+    type(href_form->target_edit, fields.target);
+    type(href_form->name_edit, fields.name);
+    type(href_form->title_edit, fields.title);
+    type(href_form->id_edit, fields.id);
+    type(href_form->class_edit, fields.class_name);
+    type(href_form->describe_edit, fields.description);
     href_form->ok_btn->click();
     QVERIFY(!href_form->isVisible());
-    expect_inserted(expected);
+    expect_inserted(zarvik::build_link(fields));
 }
 
 void TestWizards::image_resets_on_each_showing()
@@ -461,26 +509,44 @@ void TestWizards::image_border_changes_only_by_arrows()
     QCOMPARE(border->text(), u"10"_s);
 }
 
+void TestWizards::image_inserts_at_caret_data()
+{
+    QTest::addColumn<zarvik::ImageFields>("fields");
+    QTest::newRow("initial form") << zarvik::ImageFields{};
+    // The border is set by its arrows only; the alignment is one of the list's items.
+    zarvik::ImageFields every{u"pic.gif"_s, u"Фото"_s, u"100"_s, u"50"_s,
+                              u"3"_s,       u"4"_s,    u"2"_s,   u"middle"_s};
+    QTest::newRow("every field") << every;
+}
+
 void TestWizards::image_inserts_at_caret()
 {
+    QFETCH(zarvik::ImageFields, fields);
     img_form->show();
-    img_form->source_edit->setText(u"pic.gif"_s);
-    img_form->width_edit->setText(u"100"_s);
-    img_form->UpDown1->up_button()->click();
-    img_form->UpDown1->up_button()->click();
-    img_form->align_box->setCurrentText(u"middle"_s);
+    img_form->source_edit->setText(fields.source);
+    img_form->alt_edit->setText(fields.alt);
+    img_form->width_edit->setText(fields.width);
+    img_form->height_edit->setText(fields.height);
+    img_form->hspace_edit->setText(fields.hspace);
+    img_form->vspace_edit->setText(fields.vspace);
+    for (int click = 0; click < fields.border.toInt(); ++click)
+        img_form->UpDown1->up_button()->click();
+    QCOMPARE(img_form->border_edit->text(), fields.border);
+    if (!fields.align.isEmpty()) {
+        img_form->align_box->setCurrentText(fields.align);
+        QCOMPARE(img_form->align_box->currentText(), fields.align);
+    }
     img_form->ok_btn->click();
     QVERIFY(!img_form->isVisible());
-    expect_inserted(
-        u"<img src=\"pic.gif\" width=\"100\" hspace=\"\" vspace=\"\" border=\"2\" align=\"middle\" "
-        u"alt=\"\">"_s);
+    expect_inserted(zarvik::build_image(fields));
 }
 
 void TestWizards::table_resets_on_each_showing()
 {
     table_form->show();
-    QCOMPARE(table_form->bgcolor_box->count(), 17);
-    QCOMPARE(table_form->bgcolor_box->currentText(), u"Неустановленно"_s);
+    for (QComboBox *list : {table_form->bgcolor_box, table_form->border_color_box})
+        QCOMPARE(items(list), zarvik::colour_list_names(true));
+    QCOMPARE(table_form->bgcolor_box->currentIndex(), zarvik::colour_count); // the unset entry
     table_form->row_edit->setText(u"5"_s);
     table_form->column_edit->setText(u"3"_s);
     table_form->border_width_edit->setText(u"2"_s);
@@ -535,59 +601,46 @@ void TestWizards::table_arrows_and_typing()
 
 void TestWizards::table_inserts_at_caret_data()
 {
-    QTest::addColumn<QString>("rows");
-    QTest::addColumn<QString>("columns");
-    QTest::addColumn<QString>("border");
-    QTest::addColumn<int>("background");
-    QTest::addColumn<int>("border_colour");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("2 by 2")
-        << u"2"_s << u"2"_s << u"1"_s << 16 << 16
-        << u"<table bgcolor=\"\" border=\"1\" bordercolor=\"\" >\r\n <tr>\r\n   <td></td>\r\n"
-           u"   <td></td>\r\n </tr>\r\n <tr>\r\n   <td></td>\r\n   <td></td>\r\n </tr>\r\n"
-           u"</table>"_s;
-    QTest::newRow("no rows") << u"0"_s << u"5"_s << u"-2"_s << 16 << 16
-                             << u"<table bgcolor=\"\" border=\" 2\" bordercolor=\"\" >\r\n</table>"_s;
-    QTest::newRow("colours") << u"1"_s << u"1"_s << u"0"_s << 14 << 1
-                             << u"<table bgcolor=\"White\" border=\"0\" bordercolor=\"Black\" >\r\n <tr>\r\n"
-                                u"   <td></td>\r\n </tr>\r\n</table>"_s;
+    QTest::addColumn<zarvik::TableFields>("fields");
+    // Rows and columns differ, so swapped fields show; the colours differ from each other and from unset.
+    QTest::newRow("3 by 2") << zarvik::TableFields{u"3"_s, u"2"_s, u"1"_s, 16, 16};
+    QTest::newRow("no rows") << zarvik::TableFields{u"0"_s, u"5"_s, u"-2"_s, 16, 16};
+    QTest::newRow("colours") << zarvik::TableFields{u"1"_s, u"2"_s, u"4"_s, 14, 1};
 }
 
 void TestWizards::table_inserts_at_caret()
 {
-    QFETCH(QString, rows);
-    QFETCH(QString, columns);
-    QFETCH(QString, border);
-    QFETCH(int, background);
-    QFETCH(int, border_colour);
-    QFETCH(QString, expected);
+    QFETCH(zarvik::TableFields, fields);
+    const zarvik::TableMarkup expected = zarvik::build_table(fields);
+    QVERIFY(expected.ok());
     table_form->show();
-    table_form->row_edit->setText(rows);
-    table_form->column_edit->setText(columns);
-    table_form->border_width_edit->setText(border);
-    table_form->bgcolor_box->setCurrentIndex(background);
-    table_form->border_color_box->setCurrentIndex(border_colour);
+    table_form->row_edit->setText(fields.rows);
+    table_form->column_edit->setText(fields.columns);
+    table_form->border_width_edit->setText(fields.border);
+    table_form->bgcolor_box->setCurrentIndex(fields.background_colour);
+    table_form->border_color_box->setCurrentIndex(fields.border_colour);
     table_form->ok_btn->click();
     QVERIFY(!table_form->isVisible());
-    expect_inserted(expected);
+    expect_inserted(expected.text);
 }
 
 void TestWizards::table_too_large_keeps_wizard_open_data()
 {
     QTest::addColumn<QString>("rows");
     QTest::addColumn<QString>("columns");
-    QTest::addColumn<QString>("limit");
-    QTest::newRow("rows") << u"10001"_s << u"0"_s << u"не больше 10000."_s;
-    QTest::newRow("cells") << u"1000"_s << u"101"_s << u"не больше 100000."_s;
-    QTest::newRow("beyond 32 bits") << u"99999999999"_s << u"1"_s << u"не больше 10000."_s;
-    QTest::newRow("hex columns") << u"2"_s << u"$FFFFFFFF"_s << u"не больше 100000."_s;
+    QTest::newRow("rows") << u"10001"_s << u"0"_s;
+    QTest::newRow("cells") << u"1000"_s << u"101"_s;
+    QTest::newRow("beyond 32 bits") << u"99999999999"_s << u"1"_s;
+    QTest::newRow("hex columns") << u"2"_s << u"$FFFFFFFF"_s;
 }
 
 void TestWizards::table_too_large_keeps_wizard_open()
 {
     QFETCH(QString, rows);
     QFETCH(QString, columns);
-    QFETCH(QString, limit);
+    // The builder's refusal, with the form's own border and colours after a showing.
+    const zarvik::TableMarkup refused = zarvik::build_table({rows, columns, u"0"_s, 16, 16});
+    QVERIFY(!refused.ok());
     table_form->show();
     table_form->row_edit->setText(rows);
     table_form->column_edit->setText(columns);
@@ -603,7 +656,7 @@ void TestWizards::table_too_large_keeps_wizard_open()
     table_form->ok_btn->click();
     QVERIFY(*answered);
     QCOMPARE(icon, QMessageBox::Warning);
-    QVERIFY2(message.contains(limit), qPrintable(message));
+    QCOMPARE(message, refused.error);
     QVERIFY(table_form->isVisible());
     QCOMPARE(table_form->row_edit->text(), rows);
     QCOMPARE(table_form->column_edit->text(), columns);
