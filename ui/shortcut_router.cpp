@@ -116,8 +116,10 @@ bool ShortcutRouter::eventFilter(QObject *watched, QEvent *event)
         return true;
 
     // The Ctrl keys of the menu as Cyrillic letters: Qt maps them to the Latin shortcuts on X11, not
-    // everywhere. Latin keys are Qt's own shortcuts, and a field's editing keys its own.
-    if (type != QEvent::ShortcutOverride || key < 0x0400 || key > 0x04FF)
+    // everywhere. Latin keys are Qt's own shortcuts, and a field's editing keys its own, except while no
+    // window of ours is active (an X server without a window manager): Qt then matches no shortcut at all.
+    const bool cyrillic = key >= 0x0400 && key <= 0x04FF;
+    if (type != QEvent::ShortcutOverride || (!cyrillic && QApplication::activeWindow()))
         return false;
     const auto command = zarvik::menu_command_for_key(key, modifiers);
     if (!command)
