@@ -11,6 +11,27 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The few words of Qt's file dialogs that its Russian translation does not have.
+class DialogWords : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        if (qstrcmp(source, "Folder") == 0)
+            return u"Папка"_s;
+        if (qstrcmp(source, "Drive") == 0)
+            return u"Диск"_s;
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     // Window placement needs X11; under Wayland the program runs through XWayland when it is there.
@@ -18,6 +39,9 @@ int main(int argc, char *argv[])
         !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     prepare_web_sandbox();
+    // The program speaks Russian whatever the system's language: Qt's dialogs write dates and sizes the
+    // Russian way only when the process's locale says so.
+    qputenv("LC_ALL", "ru_RU.UTF-8");
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"zarvik"_s);
@@ -28,6 +52,9 @@ int main(int argc, char *argv[])
     // The platform's dialogs and buttons in Russian ("Да", "Нет", "Открыть"...).
     // Sizes, dates and the file types' names in Qt's dialogs in Russian too, whatever the system says.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // Names Qt's own translation lacks (the file dialog's "Folder").
+    DialogWords dialog_words;
+    QApplication::installTranslator(&dialog_words);
     QTranslator qt_translation;
     if (qt_translation.load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s,
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -38,6 +39,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 using zarvik::PaletteId;
@@ -72,6 +74,13 @@ void prepare_file_dialog(QFileDialog &dialog)
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     const QSize screen = dialog.screen() ? dialog.screen()->availableSize() : QSize(1024, 768);
     dialog.resize(std::min(820, screen.width() - 40), std::min(520, screen.height() - 80));
+    // The size, type and date columns as wide as what they show; the name takes the rest.
+    if (auto *list = dialog.findChild<QTreeView *>(u"treeView"_s)) {
+        QHeaderView *header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
 }
 
 } // namespace
