@@ -39,9 +39,6 @@ int main(int argc, char *argv[])
         !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     prepare_web_sandbox();
-    // The program speaks Russian whatever the system's language: Qt's dialogs write dates and sizes the
-    // Russian way only when the process's locale says so.
-    qputenv("LC_ALL", "ru_RU.UTF-8");
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"zarvik"_s);

@@ -13,6 +13,7 @@
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
 #include "ui/error_box.h"
+#include "ui/file_dialogs.h"
 #include "ui/find_form.h"
 #include "ui/fonts_panel.h"
 #include "ui/form_controls.h"
@@ -47,41 +48,6 @@ using zarvik::PaletteId;
 namespace {
 
 constexpr int toggle_height = 33;
-
-// One command: its caption (with its access key), its shortcut, shown by Qt beside the caption and
-// announced by screen readers, working from every window of the program.
-QAction *add_item(QMenu *menu, const char *name, const QString &caption, QKeySequence shortcut = {})
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QLatin1StringView(name));
-    if (!shortcut.isEmpty()) {
-        action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::ApplicationShortcut);
-    }
-    return action;
-}
-
-QAction *add_separator_item(QMenu *menu, const char *name)
-{
-    QAction *separator = menu->addSeparator();
-    separator->setObjectName(QLatin1StringView(name));
-    return separator;
-}
-
-// The captions of the filters show as written, and the columns of the list fit at 1024 × 768.
-void prepare_file_dialog(QFileDialog &dialog)
-{
-    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    const QSize screen = dialog.screen() ? dialog.screen()->availableSize() : QSize(1024, 768);
-    dialog.resize(std::min(820, screen.width() - 40), std::min(520, screen.height() - 80));
-    // The size, type and date columns as wide as what they show; the name takes the rest.
-    if (auto *list = dialog.findChild<QTreeView *>(u"treeView"_s)) {
-        QHeaderView *header = list->header();
-        header->setStretchLastSection(false);
-        header->setSectionResizeMode(QHeaderView::ResizeToContents);
-        header->setSectionResizeMode(0, QHeaderView::Stretch);
-    }
-}
 
 } // namespace
 
@@ -142,153 +108,6 @@ Tmain_form::Tmain_form(QWidget *parent)
     strip_height_ = 4 * ed_btn->height();
     start_folder_ = QDir::currentPath();
     help_path_ = start_folder_ + u"/help/hs.html"_s;
-}
-
-void Tmain_form::build_menus()
-{
-    mmF = menuBar()->addMenu(u"&Файл"_s);
-    mmF->setObjectName(u"mmF"_s);
-    F_new = add_item(mmF, "F_new", u"&Новый..."_s, QKeySequence(Qt::CTRL | Qt::Key_N));
-    F_open = add_item(mmF, "F_open", u"&Открыть"_s, QKeySequence(Qt::CTRL | Qt::Key_O));
-    N1 = add_separator_item(mmF, "N1");
-    F_save = add_item(mmF, "F_save", u"&Сохранить"_s, QKeySequence(Qt::CTRL | Qt::Key_S));
-    F_saveas = add_item(mmF, "F_saveas", u"Сохранить &как..."_s);
-    N3 = add_separator_item(mmF, "N3");
-    F_print = add_item(mmF, "F_print", u"&Печать..."_s, QKeySequence(Qt::CTRL | Qt::Key_P));
-    F_printersetup = add_item(mmF, "F_printersetup", u"П&ринтер"_s);
-    N4 = add_separator_item(mmF, "N4");
-    F_exit = add_item(mmF, "F_exit", u"&Выход"_s);
-
-    mmE = menuBar()->addMenu(u"&Правка"_s);
-    mmE->setObjectName(u"mmE"_s);
-    E_undo = add_item(mmE, "E_undo", u"&Отмена"_s);
-    N2 = add_separator_item(mmE, "N2");
-    E_find = add_item(mmE, "E_find", u"&Найти"_s);
-    N5 = add_separator_item(mmE, "N5");
-    E_cut = add_item(mmE, "E_cut", u"&Вырезать"_s, QKeySequence(Qt::CTRL | Qt::Key_X));
-    E_copy = add_item(mmE, "E_copy", u"&Копировать"_s, QKeySequence(Qt::CTRL | Qt::Key_C));
-    E_paste = add_item(mmE, "E_paste", u"Вст&авить"_s, QKeySequence(Qt::CTRL | Qt::Key_V));
-    E_selectall = add_item(mmE, "E_selectall", u"Выделить в&се"_s, QKeySequence(Qt::CTRL | Qt::Key_A));
-
-    mmT = menuBar()->addMenu(u"&Инструменты"_s);
-    mmT->setObjectName(u"mmT"_s);
-    T_font = add_item(mmT, "T_font", u"&Шрифт"_s);
-    T_common = add_item(mmT, "T_common", u"&Общие"_s);
-    T_tables = add_item(mmT, "T_tables", u"&Таблицы"_s);
-    T_fonts = add_item(mmT, "T_fonts", u"Шри&фты"_s);
-    // One checkable action per palette, shared by its check item and its tool-bar toggle: they cannot
-    // disagree, however the state is changed (mouse, keyboard, a screen reader).
-    for (QAction *item : {T_common, T_tables, T_fonts}) {
-        item->setCheckable(true);
-        item->setChecked(true);
-    }
-
-    mmH = menuBar()->addAction(u"По&мощь"_s);
-    mmH->setObjectName(u"mmH"_s);
-
-    connect(F_new, &QAction::triggered, this, &Tmain_form::F_newClick);
-    connect(F_open, &QAction::triggered, this, &Tmain_form::F_openClick);
-    connect(F_save, &QAction::triggered, this, &Tmain_form::F_saveClick);
-    connect(F_saveas, &QAction::triggered, this, &Tmain_form::F_saveasClick);
-    connect(F_print, &QAction::triggered, this, &Tmain_form::F_printClick);
-    connect(F_printersetup, &QAction::triggered, this, &Tmain_form::F_printersetupClick);
-    connect(F_exit, &QAction::triggered, this, &Tmain_form::F_exitClick);
-    connect(E_undo, &QAction::triggered, this, &Tmain_form::E_undoClick);
-    connect(E_find, &QAction::triggered, this, &Tmain_form::E_findClick);
-    connect(E_cut, &QAction::triggered, this, &Tmain_form::E_cutClick);
-    connect(E_copy, &QAction::triggered, this, &Tmain_form::E_copyClick);
-    connect(E_paste, &QAction::triggered, this, &Tmain_form::E_pasteClick);
-    connect(E_selectall, &QAction::triggered, this, &Tmain_form::E_selectallClick);
-    connect(T_font, &QAction::triggered, this, &Tmain_form::T_fontClick);
-    connect(T_common, &QAction::toggled, this, &Tmain_form::T_commonClick);
-    connect(T_tables, &QAction::toggled, this, &Tmain_form::T_tablesClick);
-    connect(T_fonts, &QAction::toggled, this, &Tmain_form::T_fontsClick);
-    connect(mmH, &QAction::triggered, this, &Tmain_form::mmHClick);
-}
-
-QToolButton *Tmain_form::add_command_button(const QString &icon, const QString &hint, QAction *item)
-{
-    item->setIcon(QIcon(u":/icons/"_s + icon + u".svg"_s));
-    item->setIconVisibleInMenu(false);
-    item->setToolTip(hint);
-    // The tool bar shows the menu item's own action: the button only performs its menu item.
-    tb1->addAction(item);
-    auto *button = qobject_cast<QToolButton *>(tb1->widgetForAction(item));
-    button->setFixedSize(32, 22);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAccessibleName(hint);
-    return button;
-}
-
-void Tmain_form::add_separator(int width)
-{
-    auto *gap = new QWidget(tb1);
-    gap->setFixedSize(width, 22);
-    tb1->addWidget(gap);
-}
-
-QToolButton *Tmain_form::add_palette_toggle(QAction *item, const QString &caption, int pixel_height)
-{
-    // The button shows the caption without the menu's access key.
-    auto *toggle = new QToolButton(tb1);
-    toggle->setDefaultAction(item);
-    toggle->setText(caption);
-    toggle->setToolTip(caption);
-    toggle->setAccessibleName(caption);
-    toggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    toggle->setFont(design_font(pixel_height));
-    toggle->setFixedSize(70, 22);
-    toggle->setFocusPolicy(Qt::NoFocus);
-    // A screen reader's toggle flips the button alone; the action, and so the palette, follows it.
-    connect(toggle, &QToolButton::toggled, item, &QAction::setChecked);
-    // The action's text (with its access key) would replace the caption whenever the action changes.
-    connect(item, &QAction::changed, toggle, [toggle, caption] { toggle->setText(caption); });
-    tb1->addWidget(toggle);
-    return toggle;
-}
-
-void Tmain_form::build_tool_bar()
-{
-    tb1 = new QToolBar(centralWidget());
-    tb1->setObjectName(u"tb1"_s);
-    tb1->setMovable(false);
-    tb1->setFloatable(false);
-    tb1->setContentsMargins(5, 0, 0, 0);
-    tb1->setGeometry(0, 0, 4096, toggle_height);
-    tb1->setIconSize(QSize(16, 16));
-    tb1->setStyleSheet(u"QToolBar { border: 1px solid palette(mid); spacing: 0px; }"_s);
-
-    tb_new = add_command_button(u"new"_s, u"Новый"_s, F_new);
-    add_separator(8);
-    tb_open = add_command_button(u"open"_s, u"Открыть"_s, F_open);
-    tb_save = add_command_button(u"save"_s, u"Сохранить"_s, F_save);
-    add_separator(8);
-    tb_find = add_command_button(u"find"_s, u"Найти"_s, E_find);
-    tb_undo = add_command_button(u"undo"_s, u"Отмена"_s, E_undo);
-    add_separator(8);
-    tb_cut = add_command_button(u"cut"_s, u"Вырезать"_s, E_cut);
-    tb_copy = add_command_button(u"copy"_s, u"Копировать"_s, E_copy);
-    tb_paste = add_command_button(u"paste"_s, u"Вставить"_s, E_paste);
-    add_separator(8);
-    tb_print = add_command_button(u"print"_s, u"Распечатать текст редактора"_s, F_print);
-    add_separator(20);
-
-    tb_label1 = new QLabel(u"Панели инструментов:  "_s, tb1);
-    tb_label1->setObjectName(u"tb_label1"_s);
-    tb_label1->setFont(design_font(13));
-    tb_label1->setFixedSize(156, 22);
-    tb1->addWidget(tb_label1);
-    tb_common = add_palette_toggle(T_common, u"Общие"_s, 13);
-    tb_tables = add_palette_toggle(T_tables, u"Таблицы"_s, 11);
-    tb_fonts = add_palette_toggle(T_fonts, u"Шрифты"_s, 11);
-
-    const std::pair<QToolButton *, const char *> names[] = {
-        {tb_new, "tb_new"},     {tb_open, "tb_open"},     {tb_save, "tb_save"},     {tb_find, "tb_find"},
-        {tb_undo, "tb_undo"},   {tb_cut, "tb_cut"},       {tb_copy, "tb_copy"},     {tb_paste, "tb_paste"},
-        {tb_print, "tb_print"}, {tb_common, "tb_common"}, {tb_tables, "tb_tables"}, {tb_fonts, "tb_fonts"}};
-    for (const auto &[button, name] : names)
-        button->setObjectName(QLatin1StringView(name));
 }
 
 void Tmain_form::resizeEvent(QResizeEvent *event)
@@ -510,20 +329,9 @@ void Tmain_form::F_newClick()
 
 void Tmain_form::F_openClick()
 {
-    QFileDialog dialog(this);
-    prepare_file_dialog(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(zarvik::default_suffix.toString());
-    dialog.setNameFilters(zarvik::name_filters(zarvik::open_dialog_filter()));
-    if (!open_filter_.isEmpty())
-        dialog.selectNameFilter(open_filter_);
-    if (!open_file_name_.isEmpty())
-        dialog.selectFile(open_file_name_);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = choose_file_to_open(this, open_file_name_, open_filter_);
+    if (path.isEmpty())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
-    open_filter_ = dialog.selectedNameFilter();
     open_file_name_ = path;
 
     zarvik::LoadedDocument loaded = zarvik::load_document(path);
@@ -579,21 +387,9 @@ void Tmain_form::F_saveasClick()
 
 bool Tmain_form::save_as()
 {
-    QFileDialog dialog(this);
-    prepare_file_dialog(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setDefaultSuffix(zarvik::default_suffix.toString());
-    dialog.setNameFilters(zarvik::name_filters(zarvik::save_dialog_filter()));
-    if (!save_filter_.isEmpty())
-        dialog.selectNameFilter(save_filter_);
-    if (!document_path_.isEmpty())
-        dialog.selectFile(document_path_);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString chosen = choose_file_to_save(this, document_path_, save_filter_);
+    if (chosen.isEmpty())
         return false;
-    save_filter_ = dialog.selectedNameFilter();
-    const QString chosen = dialog.selectedFiles().constFirst();
     // The path changes only with a successful write, so the captions never name another file than Save uses.
     if (!save_to(chosen))
         return false;

@@ -1,0 +1,12 @@
+// The document's open and save dialogs.
+#pragma once
+
+class QString;
+class QWidget;
+
+// Runs the open dialog proposing `proposed`; the chosen path, or empty when cancelled. `filter` holds the
+// filter chosen at the last accepted run, and takes this run's when accepted.
+QString choose_file_to_open(QWidget *parent, const QString &proposed, QString &filter);
+
+// The same for the save dialog, which asks nothing before overwriting and adds ".html" to a bare name.
+QString choose_file_to_save(QWidget *parent, const QString &proposed, QString &filter);
