@@ -1,9 +1,10 @@
-// Encoding detection, the windows-1251 table, UTF-8 and UTF-16 for document files.
+// Encoding detection and the conversions between a document file's bytes and its text.
 #include "core/text_codec.h"
 
 #include "core/charset_declaration.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -16,17 +17,16 @@ namespace zarvik {
 
 namespace {
 
-// Bytes 0x80..0xBF of windows-1251; 0xC0..0xFF are U+0410..U+044F in order. 0x98 is unassigned in the code
-// page and maps to U+0098 so that every byte survives a round trip.
-constexpr std::array<char16_t, 64> windows1251_high = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
-    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
-    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
-    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
-    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
-};
-constexpr char16_t windows1251_cyrillic_first = 0x0410; // byte 0xC0
-constexpr char16_t windows1251_cyrillic_last = 0x044F;  // byte 0xFF
+// Qt reads and writes windows-1251 through ICU. ICU maps 0x98, unassigned in the code page, to U+0098, so
+// every byte has a character of its own and survives a round trip (a test checks all 256). Without ICU, Qt
+// would know no windows-1251 and a page would read as empty text: stopping beats saving that over the file.
+template <typename Converter> Converter windows1251_converter()
+{
+    Converter converter("windows-1251", QStringConverter::Flag::Stateless);
+    if (!converter.isValid())
+        qFatal("This Qt has no windows-1251 converter (it was built without ICU).");
+    return converter;
+}
 
 struct ReverseEntry
 {
@@ -34,27 +34,35 @@ struct ReverseEntry
     unsigned char byte;
 };
 
-// The table above inverted and sorted by code point, for a binary search while encoding.
-constexpr std::array<ReverseEntry, 64> windows1251_reverse = [] {
-    std::array<ReverseEntry, 64> entries{};
-    for (std::size_t i = 0; i < windows1251_high.size(); ++i)
-        entries[i] = {windows1251_high[i], static_cast<unsigned char>(0x80 + i)};
-    std::sort(entries.begin(), entries.end(),
-              [](const ReverseEntry &a, const ReverseEntry &b) { return a.unicode < b.unicode; });
+// The code page's upper half as ICU reads it, sorted by code point: checking a text character by character
+// needs no converter call per character.
+const std::array<ReverseEntry, 128> &windows1251_upper_half()
+{
+    static const std::array<ReverseEntry, 128> entries = [] {
+        QByteArray bytes(128, Qt::Uninitialized);
+        for (int i = 0; i < 128; ++i)
+            bytes[i] = static_cast<char>(0x80 + i);
+        const QString characters = windows1251_converter<QStringDecoder>().decode(bytes);
+        std::array<ReverseEntry, 128> sorted{};
+        for (qsizetype i = 0; i < std::min<qsizetype>(characters.size(), 128); ++i)
+            sorted[i] = {characters[i].unicode(), static_cast<unsigned char>(0x80 + i)};
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const ReverseEntry &a, const ReverseEntry &b) { return a.unicode < b.unicode; });
+        return sorted;
+    }();
     return entries;
-}();
+}
 
 // The windows-1251 byte for a character, if the code page has one.
 std::optional<char> windows1251_byte(char16_t unicode)
 {
     if (unicode < 0x80)
         return static_cast<char>(unicode);
-    if (unicode >= windows1251_cyrillic_first && unicode <= windows1251_cyrillic_last)
-        return static_cast<char>(0xC0 + (unicode - windows1251_cyrillic_first));
+    const auto &upper_half = windows1251_upper_half();
     const auto found =
-        std::lower_bound(windows1251_reverse.begin(), windows1251_reverse.end(), unicode,
+        std::lower_bound(upper_half.begin(), upper_half.end(), unicode,
                          [](const ReverseEntry &entry, char16_t value) { return entry.unicode < value; });
-    if (found != windows1251_reverse.end() && found->unicode == unicode)
+    if (found != upper_half.end() && found->unicode == unicode)
         return static_cast<char>(found->byte);
     return std::nullopt;
 }
@@ -187,7 +195,7 @@ bool single_byte_form_is_utf8(QStringView text, Charset charset)
     unsigned char next_low = 0x80, next_high = 0xBF;
     for (const QChar c : text) {
         const char16_t unicode = c.unicode();
-        unsigned char byte = '?'; // what encode_text writes for a character the charset lacks
+        unsigned char byte = '?'; // encode_text writes an ASCII byte for a character the charset lacks
         if (charset == Charset::Latin1) {
             if (unicode <= 0xFF)
                 byte = static_cast<unsigned char>(unicode);
@@ -303,18 +311,7 @@ QString decode_text(QByteArrayView file_bytes, TextEncoding encoding)
     case Charset::Windows1251:
         break;
     }
-    QString text(file_bytes.size(), Qt::Uninitialized);
-    auto *out = reinterpret_cast<char16_t *>(text.data());
-    for (const char c : file_bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80)
-            *out++ = byte;
-        else if (byte < 0xC0)
-            *out++ = windows1251_high[byte - 0x80];
-        else
-            *out++ = static_cast<char16_t>(windows1251_cyrillic_first + (byte - 0xC0));
-    }
-    return text;
+    return windows1251_converter<QStringDecoder>().decode(file_bytes);
 }
 
 qsizetype first_unencodable(QStringView text, Charset charset)
@@ -382,9 +379,7 @@ QByteArray encode_text(QStringView text, TextEncoding encoding)
     case Charset::Windows1251:
         break;
     }
-    bytes.resize(text.size());
-    std::transform(text.begin(), text.end(), bytes.begin(),
-                   [](QChar c) { return windows1251_byte(c.unicode()).value_or('?'); });
+    bytes = windows1251_converter<QStringEncoder>().encode(text); // has no mark; SUB for a missing character
     return bytes;
 }
 

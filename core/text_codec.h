@@ -47,7 +47,8 @@ QString decode_text(QByteArrayView file_bytes, TextEncoding encoding);
 qsizetype first_unencodable(QStringView text, Charset charset);
 
 // The bytes of text in the encoding, starting with a byte-order mark when the encoding asks for one.
-// The caller checks first_unencodable first: an unencodable character would come out as '?' or U+FFFD.
+// The caller checks first_unencodable first: an unencodable character would come out as '?', SUB (in
+// windows-1251) or U+FFFD.
 QByteArray encode_text(QStringView text, TextEncoding encoding);
 
 // The byte-order mark of a Unicode charset (EF BB BF, FF FE, FE FF); empty for the single-byte ones.
