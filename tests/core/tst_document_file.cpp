@@ -540,7 +540,7 @@ void TestDocumentFile::failed_write_in_place_leaves_a_safety_copy()
     QVERIFY(write_file(path, "old"_ba));
     QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(small + u"/second"_s).constData()),
              0);
-    QByteArray text(256 * 1024, 'n');
+    QByteArray text(qsizetype(256) * 1024, 'n');
     text.prepend("<html>");
 
     const zarvik::WriteResult result =
@@ -570,7 +570,7 @@ void TestDocumentFile::no_safety_copy_no_write_in_place()
     {
         FileSizeLimit limit(rlim_t(64) * 1024);
         QVERIFY(limit.active);
-        result = zarvik::write_whole_file(path, {QByteArray(128 * 1024, 'n')}, Durability::Synced);
+        result = zarvik::write_whole_file(path, {QByteArray(qsizetype(128) * 1024, 'n')}, Durability::Synced);
     }
     QCOMPARE(result.error, FileError::NoSafetyCopy);
     QVERIFY(result.safety_copy.isEmpty());
