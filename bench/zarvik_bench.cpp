@@ -4,6 +4,7 @@
 // bench/run.sh to turn into its table; notes go to stderr. Ours and the reference alternate within each
 // case, so a change in the machine's load touches both.
 #include "core/document_loading.h"
+#include "core/line_breaks.h"
 #include "core/markup.h"
 #include "core/page_template.h"
 #include "core/recovery.h"

@@ -1,7 +1,8 @@
 // Decoding a document file for the editor.
 #include "core/document_loading.h"
 
-#include "core/document_text.h"
+#include "core/charset_declaration.h"
+#include "core/line_breaks.h"
 
 namespace zarvik {
 
@@ -21,7 +22,7 @@ LoadedDocument decode_document(QByteArrayView bytes)
         loaded.declaration = declared_charset(loaded.text);
         return loaded;
     }
-    loaded.text = crlf_line_breaks(QStringView(decode_text(bytes, loaded.encoding)));
+    loaded.text = crlf_line_breaks(decode_text(bytes, loaded.encoding));
     append_utf8_crlf(loaded.text, loaded.utf8_crlf);
     // Read from the text, not the bytes, as a save reads it: a UTF-16 file's declaration is not ASCII bytes.
     loaded.declaration = declared_charset(loaded.text);

@@ -1,6 +1,8 @@
 // Reading a document file into the form the editor takes: decoded once, line breaks made CR LF.
 #pragma once
 
+// `declaration` is what declared_charset reads from the text.
+#include "core/charset_declaration.h"
 #include "core/document_file.h"
 #include "core/text_codec.h"
 

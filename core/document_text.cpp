@@ -150,39 +150,6 @@ qsizetype DocumentText::count_line_breaks(QByteArrayView bytes)
     return count_units_and_breaks(bytes).breaks;
 }
 
-void append_utf8_crlf(QStringView text, QByteArray &out)
-{
-    const QByteArray utf8 = text.toUtf8();
-    const char *p = utf8.constData();
-    const qsizetype n = utf8.size();
-    out.reserve(out.size() + n + n / 32 + 16);
-    qsizetype run_start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = p[i];
-        qsizetype skip = 0;
-        if (c == '\r')
-            skip = (i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
-        else if (c == '\n')
-            skip = 1;
-        else if (c == '\xE2' && i + 2 < n && p[i + 1] == '\x80' && p[i + 2] == '\xA9') // U+2029
-            skip = 3;
-        if (skip == 0)
-            continue;
-        out.append(p + run_start, i - run_start);
-        out.append("\r\n", 2);
-        i += skip - 1;
-        run_start = i + 1;
-    }
-    out.append(p + run_start, n - run_start);
-}
-
-QString from_utf8_crlf(QByteArrayView bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    text.remove(QChar(u'\r'));
-    return text;
-}
-
 void DocumentText::assign(QStringView text)
 {
     QByteArray bytes;

@@ -2,6 +2,9 @@
 // gap buffer, so edits near the last one cost no more than the edit, and a UTF-8 save writes it as it stands.
 #pragma once
 
+// The CR LF form it keeps is written and read by these.
+#include "core/line_breaks.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -27,7 +30,7 @@ public:
 
     // Replaces the whole text; "\r\n", "\r", "\n" and U+2029 each become one line break.
     void assign(QStringView text);
-    // Takes bytes already in UTF-8 with every line break as CR LF (see crlf rules in the file reader).
+    // Takes bytes already in UTF-8 with every line break as CR LF (as append_utf8_crlf writes them).
     void assign_utf8_crlf(QByteArray bytes);
 
     qsizetype length() const { return total_units_; }
@@ -66,11 +69,5 @@ private:
     qsizetype gap_units_ = 0; // editor units before the gap
     qsizetype total_units_ = 0;
 };
-
-// Appends `text` as UTF-8 with CR LF line breaks ("\r\n", "\r", "\n", U+2029 each one break).
-void append_utf8_crlf(QStringView text, QByteArray &out);
-
-// UTF-8/CR LF bytes back to text with "\n" line breaks.
-QString from_utf8_crlf(QByteArrayView bytes);
 
 } // namespace zarvik

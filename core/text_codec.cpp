@@ -1,13 +1,15 @@
-// Encoding detection, the windows-1251 table, UTF-16 and line-break normalisation for document files.
+// Encoding detection and the conversions between a document file's bytes and its text.
 #include "core/text_codec.h"
 
+#include "core/charset_declaration.h"
+
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -15,17 +17,16 @@ namespace zarvik {
 
 namespace {
 
-// Bytes 0x80..0xBF of windows-1251; 0xC0..0xFF are U+0410..U+044F in order. 0x98 is unassigned in the code
-// page and maps to U+0098 so that every byte survives a round trip.
-constexpr std::array<char16_t, 64> windows1251_high = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
-    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
-    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
-    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
-    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
-};
-constexpr char16_t windows1251_cyrillic_first = 0x0410; // byte 0xC0
-constexpr char16_t windows1251_cyrillic_last = 0x044F;  // byte 0xFF
+// Qt reads and writes windows-1251 through ICU. ICU maps 0x98, unassigned in the code page, to U+0098, so
+// every byte has a character of its own and survives a round trip (a test checks all 256). Without ICU, Qt
+// would know no windows-1251 and a page would read as empty text: stopping beats saving that over the file.
+template <typename Converter> Converter windows1251_converter()
+{
+    Converter converter("windows-1251", QStringConverter::Flag::Stateless);
+    if (!converter.isValid())
+        qFatal("This Qt has no windows-1251 converter (it was built without ICU).");
+    return converter;
+}
 
 struct ReverseEntry
 {
@@ -33,27 +34,35 @@ struct ReverseEntry
     unsigned char byte;
 };
 
-// The table above inverted and sorted by code point, for a binary search while encoding.
-constexpr std::array<ReverseEntry, 64> windows1251_reverse = [] {
-    std::array<ReverseEntry, 64> entries{};
-    for (std::size_t i = 0; i < windows1251_high.size(); ++i)
-        entries[i] = {windows1251_high[i], static_cast<unsigned char>(0x80 + i)};
-    std::sort(entries.begin(), entries.end(),
-              [](const ReverseEntry &a, const ReverseEntry &b) { return a.unicode < b.unicode; });
+// The code page's upper half as ICU reads it, sorted by code point: checking a text character by character
+// needs no converter call per character.
+const std::array<ReverseEntry, 128> &windows1251_upper_half()
+{
+    static const std::array<ReverseEntry, 128> entries = [] {
+        QByteArray bytes(128, Qt::Uninitialized);
+        for (int i = 0; i < 128; ++i)
+            bytes[i] = static_cast<char>(0x80 + i);
+        const QString characters = windows1251_converter<QStringDecoder>().decode(bytes);
+        std::array<ReverseEntry, 128> sorted{};
+        for (qsizetype i = 0; i < std::min<qsizetype>(characters.size(), 128); ++i)
+            sorted[i] = {characters[i].unicode(), static_cast<unsigned char>(0x80 + i)};
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const ReverseEntry &a, const ReverseEntry &b) { return a.unicode < b.unicode; });
+        return sorted;
+    }();
     return entries;
-}();
+}
 
 // The windows-1251 byte for a character, if the code page has one.
 std::optional<char> windows1251_byte(char16_t unicode)
 {
     if (unicode < 0x80)
         return static_cast<char>(unicode);
-    if (unicode >= windows1251_cyrillic_first && unicode <= windows1251_cyrillic_last)
-        return static_cast<char>(0xC0 + (unicode - windows1251_cyrillic_first));
+    const auto &upper_half = windows1251_upper_half();
     const auto found =
-        std::lower_bound(windows1251_reverse.begin(), windows1251_reverse.end(), unicode,
+        std::lower_bound(upper_half.begin(), upper_half.end(), unicode,
                          [](const ReverseEntry &entry, char16_t value) { return entry.unicode < value; });
-    if (found != windows1251_reverse.end() && found->unicode == unicode)
+    if (found != upper_half.end() && found->unicode == unicode)
         return static_cast<char>(found->byte);
     return std::nullopt;
 }
@@ -169,233 +178,6 @@ bool is_valid_utf16(QByteArrayView bytes, Charset charset)
     return true;
 }
 
-bool is_html_space(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-char ascii_lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-QByteArray ascii_lower(QByteArrayView bytes)
-{
-    QByteArray lowered(bytes.size(), Qt::Uninitialized);
-    std::transform(bytes.begin(), bytes.end(), lowered.begin(), [](char c) { return ascii_lower(c); });
-    return lowered;
-}
-
-bool starts_with_ignoring_case(QByteArrayView bytes, qsizetype position, QByteArrayView lower_prefix)
-{
-    if (bytes.size() - position < lower_prefix.size())
-        return false;
-    for (qsizetype k = 0; k < lower_prefix.size(); ++k) {
-        if (ascii_lower(bytes[position + k]) != lower_prefix[k])
-            return false;
-    }
-    return true;
-}
-
-bool is_ascii_letter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-QByteArrayView trimmed(QByteArrayView bytes)
-{
-    while (!bytes.isEmpty() && is_html_space(bytes.front()))
-        bytes = bytes.sliced(1);
-    while (!bytes.isEmpty() && is_html_space(bytes.back()))
-        bytes.chop(1);
-    return bytes;
-}
-
-// The charset a declaration names, for the names we can honour. UTF-16 names count as UTF-8 as in
-// browsers: a declaration readable as ASCII cannot be in UTF-16.
-std::optional<Charset> charset_from_label(QByteArrayView label)
-{
-    const QByteArray name = ascii_lower(trimmed(label));
-    static constexpr std::pair<QByteArrayView, Charset> labels[] = {
-        {"utf-8", Charset::Utf8},
-        {"utf8", Charset::Utf8},
-        {"unicode-1-1-utf-8", Charset::Utf8},
-        {"utf-16", Charset::Utf8},
-        {"utf-16le", Charset::Utf8},
-        {"utf-16be", Charset::Utf8},
-        {"windows-1251", Charset::Windows1251},
-        {"cp1251", Charset::Windows1251},
-        {"x-cp1251", Charset::Windows1251},
-        {"iso-8859-1", Charset::Latin1},
-        {"iso8859-1", Charset::Latin1},
-        {"iso_8859-1", Charset::Latin1},
-        {"iso_8859-1:1987", Charset::Latin1},
-        {"latin1", Charset::Latin1},
-        {"l1", Charset::Latin1},
-        {"cp819", Charset::Latin1},
-        {"ibm819", Charset::Latin1},
-        {"iso-ir-100", Charset::Latin1},
-        {"csisolatin1", Charset::Latin1},
-    };
-    for (const auto &[known, charset] : labels) {
-        if (name == known)
-            return charset;
-    }
-    return std::nullopt;
-}
-
-// Reads one attribute of a tag at position (advanced past it); an empty name means the tag ended.
-struct Attribute
-{
-    QByteArray name;
-    QByteArrayView value;
-};
-
-Attribute next_attribute(QByteArrayView bytes, qsizetype &position)
-{
-    const qsizetype size = bytes.size();
-    while (position < size && (is_html_space(bytes[position]) || bytes[position] == '/'))
-        ++position;
-    if (position >= size || bytes[position] == '>')
-        return {};
-    const qsizetype name_start = position;
-    // The first character belongs to the name even when it is '=' (as browsers read "<meta =x>").
-    ++position;
-    while (position < size && bytes[position] != '=' && bytes[position] != '/' && bytes[position] != '>' &&
-           !is_html_space(bytes[position]))
-        ++position;
-    Attribute attribute{ascii_lower(bytes.sliced(name_start, position - name_start)), {}};
-    qsizetype after_name = position;
-    while (after_name < size && is_html_space(bytes[after_name]))
-        ++after_name;
-    if (after_name >= size || bytes[after_name] != '=')
-        return attribute;
-    position = after_name + 1;
-    while (position < size && is_html_space(bytes[position]))
-        ++position;
-    if (position >= size)
-        return attribute;
-    const char quote = bytes[position];
-    if (quote == '"' || quote == '\'') {
-        const qsizetype value_start = position + 1;
-        const qsizetype value_end = bytes.indexOf(quote, value_start);
-        if (value_end < 0) {
-            position = size; // an unterminated value runs past the window: no usable declaration
-            return {};
-        }
-        attribute.value = bytes.sliced(value_start, value_end - value_start);
-        position = value_end + 1;
-        return attribute;
-    }
-    const qsizetype value_start = position;
-    while (position < size && bytes[position] != '>' && !is_html_space(bytes[position]))
-        ++position;
-    attribute.value = bytes.sliced(value_start, position - value_start);
-    return attribute;
-}
-
-// The charset named inside a Content-Type value such as "text/html; charset=windows-1251".
-std::optional<QByteArrayView> charset_in_content(QByteArrayView content)
-{
-    const QByteArray lowered = ascii_lower(content);
-    qsizetype position = 0;
-    while (true) {
-        const qsizetype found = lowered.indexOf("charset", position);
-        if (found < 0)
-            return std::nullopt;
-        position = found + 7;
-        while (position < content.size() && is_html_space(content[position]))
-            ++position;
-        if (position < content.size() && content[position] == '=')
-            break;
-    }
-    ++position;
-    while (position < content.size() && is_html_space(content[position]))
-        ++position;
-    if (position >= content.size())
-        return std::nullopt;
-    const char quote = content[position];
-    if (quote == '"' || quote == '\'') {
-        const qsizetype end = content.indexOf(quote, position + 1);
-        if (end < 0)
-            return std::nullopt;
-        return content.sliced(position + 1, end - position - 1);
-    }
-    qsizetype end = position;
-    while (end < content.size() && content[end] != ';' && !is_html_space(content[end]))
-        ++end;
-    return content.sliced(position, end - position);
-}
-
-// The charset that a <meta> tag starting at position declares, reading the tag's attributes.
-std::optional<Charset> meta_declaration(QByteArrayView bytes, qsizetype &position)
-{
-    std::optional<QByteArrayView> charset, content;
-    std::optional<QByteArray> http_equiv;
-    while (true) {
-        Attribute attribute = next_attribute(bytes, position);
-        if (attribute.name.isEmpty())
-            break;
-        // Only the first occurrence of an attribute counts, as in browsers.
-        if (attribute.name == "charset" && !charset)
-            charset = attribute.value;
-        else if (attribute.name == "content" && !content)
-            content = attribute.value;
-        else if (attribute.name == "http-equiv" && !http_equiv)
-            http_equiv = ascii_lower(trimmed(attribute.value));
-    }
-    if (charset)
-        return charset_from_label(*charset);
-    if (http_equiv && *http_equiv == "content-type" && content) {
-        if (const auto named = charset_in_content(*content))
-            return charset_from_label(*named);
-    }
-    return std::nullopt;
-}
-
-// The first charset we know that a <meta> declaration in the opening bytes names, skipping comments and
-// the attributes of other tags so that their text cannot pass for a declaration.
-std::optional<Charset> declared_charset_in_bytes(QByteArrayView file_bytes)
-{
-    const QByteArrayView bytes = file_bytes.first(std::min(file_bytes.size(), declaration_window));
-    const qsizetype size = bytes.size();
-    qsizetype position = 0;
-    while (position < size) {
-        if (bytes[position] != '<') {
-            ++position;
-            continue;
-        }
-        if (starts_with_ignoring_case(bytes, position, "<!--")) {
-            const qsizetype end = bytes.indexOf("-->", position + 2);
-            if (end < 0)
-                return std::nullopt;
-            position = end + 3;
-        } else if (starts_with_ignoring_case(bytes, position, "<meta") && position + 5 < size &&
-                   (is_html_space(bytes[position + 5]) || bytes[position + 5] == '/')) {
-            position += 5;
-            if (const auto charset = meta_declaration(bytes, position))
-                return charset;
-        } else if (position + 1 < size && (is_ascii_letter(bytes[position + 1]) ||
-                                           (bytes[position + 1] == '/' && position + 2 < size &&
-                                            is_ascii_letter(bytes[position + 2])))) {
-            ++position;
-            while (position < size && !is_html_space(bytes[position]) && bytes[position] != '>')
-                ++position;
-            while (!next_attribute(bytes, position).name.isEmpty()) {
-            }
-        } else if (position + 1 < size &&
-                   (bytes[position + 1] == '!' || bytes[position + 1] == '/' || bytes[position + 1] == '?')) {
-            const qsizetype end = bytes.indexOf('>', position);
-            if (end < 0)
-                return std::nullopt;
-            position = end + 1;
-        } else {
-            ++position;
-        }
-    }
-    return std::nullopt;
-}
-
 bool has_non_ascii(QByteArrayView bytes)
 {
     return std::any_of(bytes.begin(), bytes.end(),
@@ -413,7 +195,7 @@ bool single_byte_form_is_utf8(QStringView text, Charset charset)
     unsigned char next_low = 0x80, next_high = 0xBF;
     for (const QChar c : text) {
         const char16_t unicode = c.unicode();
-        unsigned char byte = '?'; // what encode_text writes for a character the charset lacks
+        unsigned char byte = '?'; // encode_text writes an ASCII byte for a character the charset lacks
         if (charset == Charset::Latin1) {
             if (unicode <= 0xFF)
                 byte = static_cast<unsigned char>(unicode);
@@ -452,41 +234,6 @@ bool single_byte_form_is_utf8(QStringView text, Charset charset)
     return non_ascii && continuations == 0;
 }
 
-// Number of line breaks that are not yet CR LF.
-template <typename Char> qsizetype lone_line_breaks(const Char *data, qsizetype size)
-{
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (data[i] == Char('\r')) {
-            if (i + 1 < size && data[i + 1] == Char('\n'))
-                ++i;
-            else
-                ++count;
-        } else if (data[i] == Char('\n')) {
-            ++count;
-        }
-    }
-    return count;
-}
-
-template <typename Char> void write_crlf(const Char *data, qsizetype size, Char *out)
-{
-    for (qsizetype i = 0; i < size; ++i) {
-        const Char c = data[i];
-        if (c == Char('\r')) {
-            *out++ = Char('\r');
-            *out++ = Char('\n');
-            if (i + 1 < size && data[i + 1] == Char('\n'))
-                ++i;
-        } else if (c == Char('\n')) {
-            *out++ = Char('\r');
-            *out++ = Char('\n');
-        } else {
-            *out++ = c;
-        }
-    }
-}
-
 } // namespace
 
 QByteArrayView byte_order_mark_bytes(Charset charset)
@@ -522,18 +269,6 @@ TextEncoding detect_encoding(QByteArrayView file_bytes)
             return {*declared, false};
     }
     return {valid_utf8 ? Charset::Utf8 : Charset::Windows1251, false};
-}
-
-std::optional<Charset> declared_charset(QStringView text)
-{
-    // The scanner reads bytes; a declaration is ASCII, so every other character may stand as one byte that
-    // no name or markup contains.
-    const QStringView head = text.first(std::min(text.size(), declaration_window));
-    QByteArray bytes(head.size(), Qt::Uninitialized);
-    std::transform(head.begin(), head.end(), bytes.begin(), [](QChar c) {
-        return c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : static_cast<char>(0x80);
-    });
-    return declared_charset_in_bytes(bytes);
 }
 
 TextEncoding save_encoding(QStringView text, TextEncoding current, std::optional<Charset> settled)
@@ -576,18 +311,7 @@ QString decode_text(QByteArrayView file_bytes, TextEncoding encoding)
     case Charset::Windows1251:
         break;
     }
-    QString text(file_bytes.size(), Qt::Uninitialized);
-    auto *out = reinterpret_cast<char16_t *>(text.data());
-    for (const char c : file_bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80)
-            *out++ = byte;
-        else if (byte < 0xC0)
-            *out++ = windows1251_high[byte - 0x80];
-        else
-            *out++ = static_cast<char16_t>(windows1251_cyrillic_first + (byte - 0xC0));
-    }
-    return text;
+    return windows1251_converter<QStringDecoder>().decode(file_bytes);
 }
 
 qsizetype first_unencodable(QStringView text, Charset charset)
@@ -655,45 +379,8 @@ QByteArray encode_text(QStringView text, TextEncoding encoding)
     case Charset::Windows1251:
         break;
     }
-    bytes.resize(text.size());
-    std::transform(text.begin(), text.end(), bytes.begin(),
-                   [](QChar c) { return windows1251_byte(c.unicode()).value_or('?'); });
+    bytes = windows1251_converter<QStringEncoder>().encode(text); // has no mark; SUB for a missing character
     return bytes;
-}
-
-QByteArray crlf_line_breaks(QByteArrayView bytes)
-{
-    const qsizetype added = lone_line_breaks(bytes.data(), bytes.size());
-    if (added == 0)
-        return bytes.toByteArray();
-    QByteArray result(bytes.size() + added, Qt::Uninitialized);
-    write_crlf(bytes.data(), bytes.size(), result.data());
-    return result;
-}
-
-QByteArray crlf_line_breaks(const QByteArray &bytes)
-{
-    if (lone_line_breaks(bytes.constData(), bytes.size()) == 0)
-        return bytes;
-    return crlf_line_breaks(QByteArrayView(bytes));
-}
-
-QString crlf_line_breaks(QStringView text)
-{
-    const auto *data = reinterpret_cast<const char16_t *>(text.utf16());
-    const qsizetype added = lone_line_breaks(data, text.size());
-    if (added == 0)
-        return text.toString();
-    QString result(text.size() + added, Qt::Uninitialized);
-    write_crlf(data, text.size(), reinterpret_cast<char16_t *>(result.data()));
-    return result;
-}
-
-QString crlf_line_breaks(const QString &text)
-{
-    if (lone_line_breaks(reinterpret_cast<const char16_t *>(text.utf16()), text.size()) == 0)
-        return text;
-    return crlf_line_breaks(QStringView(text));
 }
 
 QString charset_name(Charset charset)

@@ -1,4 +1,4 @@
-// Text encodings of document files: detection on open, decoding, encoding on save, CR LF line breaks.
+// Text encodings of document files: detection on open, decoding, and the encoding a save writes.
 #pragma once
 
 #include <QByteArray>
@@ -20,9 +20,6 @@ struct TextEncoding
     bool operator==(const TextEncoding &) const = default;
 };
 
-// A <meta> charset declaration counts within the first this many bytes of a file (characters of a text).
-inline constexpr qsizetype declaration_window = 4096;
-
 // Picks the encoding of a file's bytes: a byte-order mark, else a known <meta> charset declaration in the
 // first 4 KiB, else UTF-8 when the bytes are valid UTF-8 (also when empty), else windows-1251.
 // Never picks an encoding that would lose a byte: a mark or declaration the bytes do not fit is ignored, and
@@ -30,14 +27,10 @@ inline constexpr qsizetype declaration_window = 4096;
 // converted by other tools keep their old declaration; read as declared, they would show mojibake).
 TextEncoding detect_encoding(QByteArrayView file_bytes);
 
-// The charset a <meta> in the first declaration_window characters of a page's text declares, among the
-// names detect_encoding honours (UTF-16 names mean UTF-8, as in browsers); none without such a declaration.
-std::optional<Charset> declared_charset(QStringView text);
-
-// The encoding a save writes the page `text` in (only its first declaration_window characters are read).
-// A byte-order mark in `current` decides, as it does for a browser. Else the charset the page declares
-// decides, unless it is `settled`: the declaration the document already had when `current` was settled (on
-// opening, or when the user chose an encoding over it); then, as without a declaration, `current` stays.
+// The encoding a save writes the page `text` in. A byte-order mark in `current` decides, as it does for a
+// browser. Else the charset the page declares (as declared_charset reads it) decides, unless it is
+// `settled`: the declaration the document already had when `current` was settled (on opening, or when the
+// user chose an encoding over it); then, as without a declaration, `current` stays.
 TextEncoding save_encoding(QStringView text, TextEncoding current, std::optional<Charset> settled);
 
 // `encoding`, or UTF-8 without a mark when text written in the single-byte `encoding` would not open as the
@@ -54,18 +47,12 @@ QString decode_text(QByteArrayView file_bytes, TextEncoding encoding);
 qsizetype first_unencodable(QStringView text, Charset charset);
 
 // The bytes of text in the encoding, starting with a byte-order mark when the encoding asks for one.
-// The caller checks first_unencodable first: an unencodable character would come out as '?' or U+FFFD.
+// The caller checks first_unencodable first: an unencodable character would come out as '?', SUB (in
+// windows-1251) or U+FFFD.
 QByteArray encode_text(QStringView text, TextEncoding encoding);
 
 // The byte-order mark of a Unicode charset (EF BB BF, FF FE, FE FF); empty for the single-byte ones.
 QByteArrayView byte_order_mark_bytes(Charset charset);
-
-// Turns every lone CR and every lone LF into CR LF, leaving CR LF pairs alone; for ASCII-compatible
-// encodings only. The QByteArray and QString forms return the argument itself, shared, when nothing changes.
-QByteArray crlf_line_breaks(QByteArrayView bytes);
-QByteArray crlf_line_breaks(const QByteArray &bytes);
-QString crlf_line_breaks(QStringView text);
-QString crlf_line_breaks(const QString &text);
 
 // The charset's usual name in web pages ("UTF-8", "windows-1251", "ISO-8859-1", "UTF-16LE", "UTF-16BE");
 // detect_encoding honours the names of the ASCII-compatible ones in a declaration.

@@ -1,4 +1,6 @@
 // libFuzzer target: a file opened and saved unchanged comes back byte for byte, line breaks made CR LF.
+#include "core/charset_declaration.h"
+#include "core/line_breaks.h"
 #include "core/text_codec.h"
 
 #include <QString>

@@ -3,6 +3,7 @@
 #include "test_files.h"
 
 #include "core/document_file.h"
+#include "core/line_breaks.h"
 #include "core/recovery.h"
 #include "core/text_codec.h"
 

@@ -1,6 +1,7 @@
-// Tests encoding detection, decoding and encoding without loss, and the CR LF normalisation of file text.
+// Tests encoding detection, decoding and encoding without loss, and the encoding a save picks.
 #include "test_environment.h"
 
+#include "core/charset_declaration.h"
 #include "core/text_codec.h"
 
 #include <QRandomGenerator>
@@ -54,9 +55,6 @@ private slots:
     void byte_order_marks();
     void first_unencodable_data();
     void first_unencodable();
-    void crlf_line_breaks_data();
-    void crlf_line_breaks();
-    void crlf_line_breaks_shares_unchanged_input();
     void charset_names_are_understood_in_declarations_data();
     void charset_names_are_understood_in_declarations();
     void save_encoding_data();
@@ -72,9 +70,6 @@ void TestTextCodec::detect_encoding_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Charset>("charset");
     QTest::addColumn<bool>("byte_order_mark");
-
-    const QByteArray e_acute = "\xE9"_ba; // not valid UTF-8 on its own
-    const QByteArray padding(5000, ' ');
 
     QTest::newRow("empty") << QByteArray() << Charset::Utf8 << false;
     QTest::newRow("ascii page") << "<html><body>x</body></html>\r\n"_ba << Charset::Utf8 << false;
@@ -103,37 +98,12 @@ void TestTextCodec::detect_encoding_data()
     // "Рё" in windows-1251 is D0 B8, "и" in UTF-8: the rule above reads it as UTF-8 (save avoids writing it).
     QTest::newRow("windows-1251 bytes that are valid utf-8")
         << "<meta charset=\"windows-1251\">\xD0\xB8"_ba << Charset::Utf8 << false;
-    QTest::newRow("http-equiv content type")
-        << "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"_ba + privet_1251
-        << Charset::Windows1251 << false;
-    QTest::newRow("http-equiv upper case, unquoted")
-        << "<META HTTP-EQUIV=content-type CONTENT='text/html;Charset = CP1251'>"_ba << Charset::Windows1251
-        << false;
-    QTest::newRow("http-equiv other than content type")
-        << "<meta http-equiv=\"refresh\" content=\"5; charset=iso-8859-1\">"_ba + e_acute
-        << Charset::Windows1251 << false;
-    QTest::newRow("latin-1 in single quotes")
-        << "<meta charset='ISO-8859-1'/>"_ba + e_acute << Charset::Latin1 << false;
     QTest::newRow("declared utf-8 that is valid")
         << "<meta charset=\"utf-8\">"_ba + u"Ж"_s.toUtf8() << Charset::Utf8 << false;
     QTest::newRow("declared utf-8 that is not")
         << "<meta charset=\"utf-8\">"_ba + privet_1251 << Charset::Windows1251 << false;
     QTest::newRow("unknown name, valid utf-8")
         << "<meta charset=\"koi8-r\">"_ba + u"Ж"_s.toUtf8() << Charset::Utf8 << false;
-    QTest::newRow("unknown name, then a known one")
-        << "<meta charset=\"koi8-r\"><meta charset=\"iso-8859-1\">"_ba + e_acute << Charset::Latin1 << false;
-    QTest::newRow("declaration past the first 4 KiB")
-        << padding + "<meta charset=\"iso-8859-1\">"_ba + e_acute << Charset::Windows1251 << false;
-    QTest::newRow("declaration in a comment")
-        << "<!-- <meta charset=\"iso-8859-1\"> -->"_ba + e_acute << Charset::Windows1251 << false;
-    QTest::newRow("declaration inside another attribute")
-        << "<a title='<meta charset=iso-8859-1>'>x</a>"_ba + e_acute << Charset::Windows1251 << false;
-    QTest::newRow("charset attribute of another tag")
-        << "<script charset=\"iso-8859-1\"></script>"_ba + e_acute << Charset::Windows1251 << false;
-    QTest::newRow("metadata is not meta")
-        << "<metadata charset=\"iso-8859-1\">"_ba + e_acute << Charset::Windows1251 << false;
-    QTest::newRow("unterminated meta")
-        << "<meta charset=\"iso-8859-1"_ba + e_acute << Charset::Windows1251 << false;
     QTest::newRow("nul bytes, valid utf-8") << "a\0b\0"_ba << Charset::Utf8 << false;
     QTest::newRow("nul bytes and invalid utf-8") << "a\0b\xC3\0\xFF\x98"_ba << Charset::Windows1251 << false;
     QTest::newRow("overlong slash") << "\xC0\xAF"_ba << Charset::Windows1251 << false;
@@ -293,57 +263,6 @@ void TestTextCodec::first_unencodable()
         const TextEncoding encoding{charset, false};
         QVERIFY(zarvik::decode_text(zarvik::encode_text(text, encoding), encoding) != text);
     }
-}
-
-void TestTextCodec::crlf_line_breaks_data()
-{
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QByteArray>("expected");
-
-    QTest::newRow("empty") << QByteArray() << QByteArray();
-    QTest::newRow("no breaks") << "abc"_ba
-                               << "abc"_ba;
-    QTest::newRow("already CR LF") << "a\r\nb\r\n"_ba
-                                   << "a\r\nb\r\n"_ba;
-    QTest::newRow("LF only") << "a\nb\n"_ba
-                             << "a\r\nb\r\n"_ba;
-    QTest::newRow("CR only") << "a\rb\r"_ba
-                             << "a\r\nb\r\n"_ba;
-    QTest::newRow("mixed") << "1\r2\n3\r\n4"_ba
-                           << "1\r\n2\r\n3\r\n4"_ba;
-    QTest::newRow("LF CR is two breaks") << "\n\r"_ba
-                                         << "\r\n\r\n"_ba;
-    QTest::newRow("CR CR LF") << "\r\r\n"_ba
-                              << "\r\n\r\n"_ba;
-    QTest::newRow("CR LF LF") << "\r\n\n"_ba
-                              << "\r\n\r\n"_ba;
-    QTest::newRow("blank lines") << "\n\n\n"_ba
-                                 << "\r\n\r\n\r\n"_ba;
-    QTest::newRow("lone CR at the end") << "a\r"_ba
-                                        << "a\r\n"_ba;
-    QTest::newRow("non-ASCII bytes kept") << "\xD0\x96\n\xC6\r"_ba
-                                          << "\xD0\x96\r\n\xC6\r\n"_ba;
-}
-
-void TestTextCodec::crlf_line_breaks()
-{
-    QFETCH(QByteArray, input);
-    QFETCH(QByteArray, expected);
-
-    QCOMPARE(zarvik::crlf_line_breaks(input), expected);
-    QCOMPARE(zarvik::crlf_line_breaks(QByteArrayView(input)), expected);
-    const QString text = QString::fromLatin1(input);
-    QCOMPARE(zarvik::crlf_line_breaks(text), QString::fromLatin1(expected));
-    QCOMPARE(zarvik::crlf_line_breaks(QStringView(text)), QString::fromLatin1(expected));
-}
-
-// A large document that already has CR LF breaks must not be copied again.
-void TestTextCodec::crlf_line_breaks_shares_unchanged_input()
-{
-    const QByteArray bytes = "a\r\nb"_ba.repeated(1000);
-    QVERIFY(zarvik::crlf_line_breaks(bytes).isSharedWith(bytes));
-    const QString text = QString::fromLatin1(bytes);
-    QVERIFY(zarvik::crlf_line_breaks(text).isSharedWith(text));
 }
 
 void TestTextCodec::charset_names_are_understood_in_declarations_data()
