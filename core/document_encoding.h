@@ -2,6 +2,7 @@
 // question asked before a character would be lost, and the chunks written.
 #pragma once
 
+#include "core/charset_declaration.h"
 #include "core/document_text.h"
 #include "core/text_codec.h"
 
