@@ -81,8 +81,12 @@ Tmain_form::Tmain_form(QWidget *parent)
     ed_btn->setChecked(true);
     // A toggle does its job however it goes down: a click, Space, or a screen reader's toggle action
     // (which only changes the state). A press of the toggle already down still runs its action.
-    for (auto [button, handler] :
-         {std::pair{ed_btn, &Tmain_form::ed_btnClick}, std::pair{br_btn, &Tmain_form::br_btnClick}}) {
+    using Handler = void (Tmain_form::*)();
+    const std::pair<QPushButton *, Handler> views_and_handlers[] = {{ed_btn, &Tmain_form::ed_btnClick},
+                                                                    {br_btn, &Tmain_form::br_btnClick}};
+    for (const auto &view : views_and_handlers) {
+        QPushButton *button = view.first;
+        const Handler handler = view.second; // a plain copy: lambdas cannot capture structured bindings
         connect(button, &QPushButton::toggled, this, [this, handler](bool down) {
             ++view_toggles_;
             if (down)
