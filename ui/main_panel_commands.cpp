@@ -18,7 +18,7 @@ constexpr int toggle_height = 33;
 
 // One command: its caption (with its access key), its shortcut, shown by Qt beside the caption and
 // announced by screen readers, working from every window of the program.
-QAction *add_item(QMenu *menu, const char *name, const QString &caption, QKeySequence shortcut = {})
+QAction *add_item(QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut = {})
 {
     QAction *action = menu->addAction(caption);
     action->setObjectName(QLatin1StringView(name));
