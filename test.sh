@@ -3,13 +3,15 @@
 #   - every test in the ordinary build (build/);
 #   - the core and window tests again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/);
 #   - a short fuzz run of the open/save round trip under the same sanitizers (build-fuzz/);
-#   - static analysis of our sources with clang-tidy and clazy.
+#   - static analysis of our sources: clang-tidy over core/ and ui/ (scripts/analyse.sh --all adds the rest),
+#     and clazy, which runs inside the clang builds (build-asan/, build-fuzz/) as they compile.
 # Each build folder is built incrementally.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
 build_dir=${ZARVIK_BUILD_DIR:-build}
 sanitize_dir=${ZARVIK_SANITIZE_BUILD_DIR:-build-asan}
+fuzz_dir=${ZARVIK_FUZZ_BUILD_DIR:-build-fuzz}
 started=$SECONDS
 
 configure() {
@@ -18,11 +20,12 @@ configure() {
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
 
-# The benchmark program is built too, so that it keeps compiling and is analysed with the rest.
-configure "$build_dir" -DZARVIK_BUILD_BENCH=ON
+configure "$build_dir" -DZARVIK_BUILD_BENCH=OFF
 cmake --build "$build_dir"
-# clang, like the fuzz build, so that both sanitized builds use one runtime.
-configure "$sanitize_dir" -DCMAKE_CXX_COMPILER=clang++ -DZARVIK_SANITIZE=ON
+# clang, like the fuzz build, so that both sanitized builds use one runtime; clazy checks each file as it is
+# compiled. The benchmark program is built here, so that it keeps compiling and clazy sees it too.
+configure "$sanitize_dir" -DCMAKE_CXX_COMPILER=clang++ -DZARVIK_SANITIZE=ON -DZARVIK_CLAZY=ON \
+  -DZARVIK_BUILD_BENCH=ON
 cmake --build "$sanitize_dir"
 
 # Every check runs even after one fails, so one run reports them all; the summary closes the output.
@@ -47,9 +50,11 @@ fuzz_run() {
 }
 
 check "fuzz run of the open/save round trip, sanitized" fuzz_run
-check "static analysis (clang-tidy, clazy)" scripts/analyse.sh "$build_dir" "${ZARVIK_FUZZ_BUILD_DIR:-build-fuzz}"
-check "core and window tests, sanitized" ctest --test-dir "$sanitize_dir" --output-on-failure --timeout 600
-check "all tests" ctest --test-dir "$build_dir" --output-on-failure --timeout 600
+# After the fuzz run, which builds build-fuzz/: clazy's findings there are recorded as it compiles.
+check "static analysis (clang-tidy, clazy)" scripts/analyse.sh "$build_dir" "$sanitize_dir" "$fuzz_dir"
+# Two tests at a time: most of them wait on windows, timers and the browser engine rather than compute.
+check "core and window tests, sanitized" ctest --test-dir "$sanitize_dir" --output-on-failure --timeout 600 -j2
+check "all tests" ctest --test-dir "$build_dir" --output-on-failure --timeout 600 -j2
 
 echo
 printf '%s\n' "${results[@]}"

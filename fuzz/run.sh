@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # Builds the fuzz target with clang in its own folder and runs it for N seconds (default 20); non-zero on a crash.
+# clazy checks the sources as they compile (scripts/clazy.sh --report lists its findings).
 set -euo pipefail
 seconds=${1:-20}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${ZARVIK_FUZZ_BUILD_DIR:-$root/build-fuzz}
 
-if [ ! -f "$build_dir/build.ninja" ]; then
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ \
-    -DZARVIK_BUILD_UI=OFF -DZARVIK_BUILD_TESTS=OFF -DZARVIK_BUILD_FUZZ=ON >/dev/null
-fi
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DZARVIK_CLAZY=ON \
+  -DZARVIK_BUILD_UI=OFF -DZARVIK_BUILD_TESTS=OFF -DZARVIK_BUILD_FUZZ=ON >/dev/null
 cmake --build "$build_dir" --target open_save_roundtrip
 
 # Seeds that reach the marks, the declarations and both single-byte code pages at once.

@@ -2,11 +2,12 @@
 # The program on the desktops our users have: each window manager below runs on a private X server, and the
 # real program is minimised, restored, maximised and previewed there as a user would, with X requests only.
 # A second part runs several copies at once against one state folder.
-# Usage: run_wm.sh BINARY BUILD_DIR   (a failing check leaves its screenshot in BUILD_DIR)
+# Usage: run_wm.sh BINARY BUILD_DIR WM   (WM is openbox or xfwm4; a failing check leaves its screenshot in
+# BUILD_DIR)
 set -uo pipefail
 
-if [ $# -ne 2 ] || [ ! -x "$1" ] || [ ! -d "$2" ]; then
-  echo "usage: $0 BINARY BUILD_DIR" >&2
+if [ $# -ne 3 ] || [ ! -x "$1" ] || [ ! -d "$2" ]; then
+  echo "usage: $0 BINARY BUILD_DIR openbox|xfwm4" >&2
   exit 2
 fi
 for tool in xvfb-run openbox xfwm4 wmctrl xdotool xwininfo xprop xclip import dbus-run-session timeout; do
@@ -20,13 +21,16 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zarvik-wm-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY DISPLAY XAUTHORITY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
-rm -f "$build_dir"/wm_*.png
+wm=$3
+rm -f "$build_dir/wm_${wm}"_*.png
 
-status=0
-for wm in openbox xfwm4; do
-  mkdir -p "$work/$wm"
-  echo "--- $wm"
-  timeout --kill-after=5 150 xvfb-run -a -s "-screen 0 1024x768x24" \
-    bash "$script_dir/wm_steps.sh" "$program" "$build_dir" "$work/$wm" "$wm" || status=1
-done
-exit "$status"
+# The window managers' runs may go at once: each looks for a free X display from a number of its own, so that
+# two servers starting together do not take the same one.
+case "$wm" in
+  openbox) first_display=120 ;;
+  xfwm4) first_display=140 ;;
+  *) echo "unknown window manager: $wm" >&2; exit 2 ;;
+esac
+mkdir -p "$work/$wm"
+timeout --kill-after=5 150 xvfb-run -a -n "$first_display" -s "-screen 0 1024x768x24" \
+  bash "$script_dir/wm_steps.sh" "$program" "$build_dir" "$work/$wm" "$wm"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The compiler launcher of a -DZARVIK_CLAZY=ON build (clang): loads clazy into the compiler as a plugin, so a
+# file is parsed once for its object and for clazy's checks.
+#   scripts/clazy.sh PLUGIN CHECKS HEADER_FILTER VERSION COMPILER ARG...   (as CMake sets it up)
+# A finding does not stop the build, so that the sanitized tests still run: it is recorded beside the object
+# (OBJECT.clazy), which stays until the file is compiled again, and scripts/analyse.sh reports it on every run.
+set -euo pipefail
+
+plugin=$1 checks=$2 header_filter=$3
+shift 4 # the version is there only so that a new clazy changes the command line, and ninja compiles again
+object=
+for ((i = 1; i < $#; i++)); do
+  if [ "${!i}" = "-o" ]; then
+    next=$((i + 1))
+    object=${!next}
+  fi
+done
+compiler=$1
+shift
+
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# Findings in our own files only: neither in the system's headers nor in what the build generates (moc).
+build_folder=$(printf '%s/' "$PWD" | sed 's/[][\.*^$+?(){}|]/\\&/g')
+status=0
+CLAZY_HEADER_FILTER=$header_filter CLAZY_IGNORE_DIRS="^(/usr/|$build_folder)" \
+  "$compiler" -Xclang -load -Xclang "$plugin" -Xclang -add-plugin -Xclang clazy \
+  -Xclang -plugin-arg-clazy -Xclang "$checks" "$@" 2>"$log" || status=$?
+cat "$log" >&2
+if [ -n "$object" ]; then
+  if grep -F -- '[-Wclazy-' "$log" >"$object.clazy"; then :; else rm -f "$object.clazy"; fi
+fi
+exit "$status"
