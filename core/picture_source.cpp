@@ -15,10 +15,9 @@ QString picture_source(const QString &picture_path, const QString &document_path
         !QDir::isAbsolutePath(document_path))
         return picture_path;
     const QString document = QDir::cleanPath(document_path);
-    const QString folder =
-        document.left(document.lastIndexOf(u'/') + 1); // with its closing slash ("/" at the root)
+    // The folder with its closing slash ("/" at the root), so that "/site2/a.png" is not inside "/site".
+    const QString folder = document.left(document.lastIndexOf(u'/') + 1);
     const QString picture = QDir::cleanPath(picture_path);
-    // Compared with the closing slash, so "/site2/a.png" is not inside "/site".
     if (!picture.startsWith(folder) || picture.size() == folder.size())
         return picture_path;
     QStringList names = picture.mid(folder.size()).split(u'/');
