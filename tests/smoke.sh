@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program under Xvfb, checks that its windows appear, closes the main window and expects a
-# clean exit.
+# clean exit; then starts it with a page's name, as a file manager does, and expects that page opened.
 set -euo pipefail
-program=$1
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") # the second run starts elsewhere
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime
@@ -45,3 +45,29 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   done
   echo "still running after close"; kill $pid; exit 1
 ' "$program"
+
+# A relative name with a space, as "Open with" or a terminal passes it: the editor's caption names the page.
+mkdir -p "$work/site"
+printf '<html>\n<body>Hello</body>\n</html>\n' >"$work/site/first page.html"
+cd "$work/site"
+site=$(pwd -P) # as the program sees its current folder
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  set -euo pipefail
+  "$0" "first page.html" & pid=$!
+  caption="^\[$1/first page\.html\]$"
+  for _ in $(seq 100); do
+    if xdotool search --onlyvisible --name "$caption" >/dev/null 2>&1; then break; fi
+    sleep 0.1
+  done
+  if ! xdotool search --onlyvisible --name "$caption" >/dev/null; then
+    echo "the page named on the command line was not opened"; kill $pid; exit 1
+  fi
+  xdotool mousemove 24 8 click 1
+  sleep 0.5
+  xdotool key Up Return
+  for _ in $(seq 100); do
+    if ! kill -0 $pid 2>/dev/null; then wait $pid; echo "exited with $?"; exit $?; fi
+    sleep 0.1
+  done
+  echo "still running after close"; kill $pid; exit 1
+' "$program" "$site"

@@ -3,6 +3,7 @@
 
 #include "core/colors.h"
 #include "core/markup.h"
+#include "core/picture_source.h"
 #include "ui/picture_dialog.h"
 
 #include <QCheckBox>
@@ -67,7 +68,7 @@ void Tbody_form::open_dialog_start_btnClick()
         OpenPictureDialog1 = new PictureDialog(this);
     const QString path = OpenPictureDialog1->run();
     if (!path.isEmpty())
-        pic_edit->setText(path);
+        pic_edit->setText(zarvik::picture_source(path, document_path_));
 }
 
 void Tbody_form::ok_btnClick()

@@ -3,6 +3,8 @@
 
 #include "ui/wizard_window.h"
 
+#include <QString>
+
 class PictureDialog;
 class QCheckBox;
 class QComboBox;
@@ -27,7 +29,14 @@ public:
     // Made on first use and kept, so it reopens where the last picture was chosen.
     PictureDialog *OpenPictureDialog1 = nullptr;
 
+    // The saved document's path (empty while untitled): a picture chosen under its folder is written
+    // relative to it.
+    void set_document_path(const QString &path) { document_path_ = path; }
+
     void open_dialog_start_btnClick();
     void ok_btnClick();
     void cancel_btnClick();
+
+private:
+    QString document_path_;
 };

@@ -5,6 +5,7 @@
 #include "ui/browser_window.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
+#include "ui/file_drops.h"
 #include "ui/find_form.h"
 #include "ui/fonts_panel.h"
 #include "ui/href_wiz.h"
@@ -103,6 +104,15 @@ void connect_forms()
     for (WizardWindow *wizard :
          std::initializer_list<WizardWindow *>{body_form, href_form, img_form, table_form})
         QObject::connect(wizard, &WizardWindow::snippet_ready, main_form, &Tmain_form::insert_snippet);
+    // A picture chosen under the saved document's folder is written relative to the document.
+    QObject::connect(main_form, &Tmain_form::document_path_changed, img_form, &Timg_form::set_document_path);
+    QObject::connect(main_form, &Tmain_form::document_path_changed, body_form,
+                     &Tbody_form::set_document_path);
+    // A file dropped onto the editor or the strip opens as Open opens it; dropped text is still text. Queued:
+    // the drag's source waits for the drop to end, so a box the opening may show must not hold it.
+    for (QWidget *target : {static_cast<QWidget *>(window_form->Memo1), static_cast<QWidget *>(main_form)})
+        QObject::connect(new FileDropFilter(target), &FileDropFilter::file_dropped, main_form,
+                         &Tmain_form::open_document, Qt::QueuedConnection);
 }
 
 void destroy_forms()

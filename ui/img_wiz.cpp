@@ -2,6 +2,7 @@
 #include "ui/img_wiz.h"
 
 #include "core/markup.h"
+#include "core/picture_source.h"
 #include "ui/picture_dialog.h"
 #include "ui/up_down.h"
 
@@ -66,7 +67,7 @@ void Timg_form::opendlg_btnClick()
         OpenPictureDialog1 = new PictureDialog(this);
     const QString path = OpenPictureDialog1->run();
     if (!path.isEmpty())
-        source_edit->setText(path);
+        source_edit->setText(zarvik::picture_source(path, document_path_));
 }
 
 void Timg_form::ok_btnClick()

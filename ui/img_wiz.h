@@ -3,6 +3,8 @@
 
 #include "ui/wizard_window.h"
 
+#include <QString>
+
 class PictureDialog;
 class QComboBox;
 class QLineEdit;
@@ -27,9 +29,16 @@ public:
     QPushButton *ok_btn = nullptr, *cancel_btn = nullptr;
     PictureDialog *OpenPictureDialog1 = nullptr;
 
+    // The saved document's path (empty while untitled): a picture chosen under its folder is written
+    // relative to it.
+    void set_document_path(const QString &path) { document_path_ = path; }
+
     // Every showing starts from the initial values.
     void FormShow() override;
     void opendlg_btnClick();
     void ok_btnClick();
     void cancel_btnClick();
+
+private:
+    QString document_path_;
 };

@@ -4,8 +4,10 @@
 #include "ui/web_loader.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStringList>
 #include <QTimer>
 #include <QTranslator>
 
@@ -60,6 +62,11 @@ int main(int argc, char *argv[])
     install_web_engine_loader();
     create_forms();
     main_form->show();
+    // A page named on the command line (a file manager's "Open with") opens as Open opens it, after the
+    // recovery question that creating the windows may have asked.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1)
+        main_form->open_document(QDir::cleanPath(QDir::current().absoluteFilePath(arguments.at(1))));
     // Window frames are known once the window system has decorated the windows: place them again.
     QTimer::singleShot(300, main_form, &Tmain_form::arrange_windows);
     const int result = QApplication::exec();

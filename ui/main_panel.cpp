@@ -328,14 +328,19 @@ void Tmain_form::F_newClick()
     untitled_ = true;
     open_file_name_.clear();
     document_path_.clear();
+    emit document_path_changed(document_path_);
     editor_->remove_recovery_copy();
 }
 
 void Tmain_form::F_openClick()
 {
     const QString path = choose_file_to_open(this, open_file_name_, open_filter_);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        open_document(path);
+}
+
+void Tmain_form::open_document(const QString &path)
+{
     open_file_name_ = path;
 
     zarvik::LoadedDocument loaded = zarvik::load_document(path);
@@ -349,6 +354,7 @@ void Tmain_form::F_openClick()
     editor_->set_modified(false);
     document_path_ = path;
     set_captions(zarvik::document_caption(path));
+    emit document_path_changed(document_path_);
 }
 
 bool Tmain_form::save_to(const QString &path)
@@ -400,6 +406,7 @@ bool Tmain_form::save_as()
     document_path_ = chosen;
     set_captions(zarvik::document_caption(chosen));
     editor_->set_modified(false);
+    emit document_path_changed(document_path_);
     return true;
 }
 

@@ -71,6 +71,9 @@ public:
 
     void F_newClick();
     void F_openClick();
+    // Open's work after its dialog: loads `path` as the document, or reports why it cannot. Also for a page
+    // named on the command line or dropped onto the editor or the strip.
+    void open_document(const QString &path);
     void F_saveClick();
     void F_saveasClick();
     void F_exitClick();
@@ -89,6 +92,10 @@ public:
     void br_btnClick();
     void ed_btnClick();
     void mmHClick();
+
+signals:
+    // The document path changed (Open, Save As, New); empty for an untitled document.
+    void document_path_changed(const QString &path);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -10,6 +10,8 @@
 #include "ui/forms.h"
 #include "ui/main_panel.h"
 
+#include <QAbstractScrollArea>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -45,6 +47,8 @@ private slots:
     void start_offers_the_recovery_file_data();
     void start_offers_the_recovery_file();
     void preview_writes_the_recovery_file();
+    void drop_opens_files_and_inserts_text_data();
+    void drop_opens_files_and_inserts_text();
 
 private:
     void open(const QString &path)
@@ -358,6 +362,92 @@ void TestFiles::preview_writes_the_recovery_file()
     QVERIFY(main_form->ed_btn->isChecked());
     QVERIFY(!browser_form->isVisible());
     QVERIFY(!zarvik::recovery_exists());
+}
+
+void TestFiles::drop_opens_files_and_inserts_text_data()
+{
+    QTest::addColumn<bool>("onto_strip");
+    QTest::addColumn<QStringList>("urls"); // "PAGE" and "MISSING" stand for files in the test's folder
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("opened");   // the document path after the drop, "" for still untitled
+    QTest::addColumn<QString>("inserted"); // what the editor's text starts with after the drop
+    QTest::addColumn<QString>("error");    // the start of the error box's text, if one is expected
+
+    const QString page = u"PAGE"_s;
+    // A file manager sends the file's URL and often its path as text too: the file wins.
+    QTest::newRow("file onto the editor")
+        << false << QStringList{page} << u"PAGE"_s << page << u"<p>"_s << QString();
+    QTest::newRow("file onto the strip")
+        << true << QStringList{page} << QString() << page << u"<p>"_s << QString();
+    QTest::newRow("the first local file among links")
+        << false << QStringList{u"https://example.org/a.html"_s, page, u"MISSING"_s} << QString() << page
+        << u"<p>"_s << QString();
+    QTest::newRow("missing file: the Open command's error")
+        << false << QStringList{u"MISSING"_s} << QString() << QString() << u"<html>"_s
+        << u"Не удалось открыть файл "_s;
+    QTest::newRow("text onto the editor")
+        << false << QStringList() << u"<b>жирный</b>"_s << QString() << u"<b>жирный</b><html>"_s << QString();
+    QTest::newRow("a web link is text")
+        << false << QStringList{u"https://example.org/"_s} << u"https://example.org/"_s << QString()
+        << u"https://example.org/<html>"_s << QString();
+}
+
+void TestFiles::drop_opens_files_and_inserts_text()
+{
+    QFETCH(bool, onto_strip);
+    QFETCH(QStringList, urls);
+    QFETCH(QString, text);
+    QFETCH(QString, opened);
+    QFETCH(QString, inserted);
+    QFETCH(QString, error);
+    const QString page = folder_.filePath(u"dropped page.html"_s);
+    QVERIFY(zarvik_test::write_file(page, "<p>\n"));
+    const auto real = [&](QString name) {
+        return name.replace(u"PAGE"_s, page).replace(u"MISSING"_s, folder_.filePath(u"missing.html"_s));
+    };
+    QMimeData data;
+    QList<QUrl> addresses;
+    for (const QString &url : std::as_const(urls))
+        addresses.append(url.startsWith(u"http"_s) ? QUrl(url) : QUrl::fromLocalFile(real(url)));
+    if (!addresses.isEmpty())
+        data.setUrls(addresses);
+    if (!text.isEmpty())
+        data.setText(real(text));
+
+    // Where the window system delivers a drag: a scrolling editor gets it on its viewport; the strip's
+    // tool bar and buttons take no drops, so it goes to the strip itself.
+    QWidget *target = main_form;
+    if (!onto_strip) {
+        auto *scrolling = qobject_cast<QAbstractScrollArea *>(window_form->Memo1);
+        target = scrolling ? scrolling->viewport() : window_form->Memo1;
+    }
+    QString error_text;
+    auto box = zarvik_test::answer_message_box(QMessageBox::Ok, &error_text);
+    const QPoint place(2, 2); // before the first character
+    QDragEnterEvent enter(place, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(place, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QVERIFY(move.isAccepted());
+    QDropEvent drop(place, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+    // A file is copied, never moved: after a move its file manager would delete it.
+    if (!opened.isEmpty() || !error.isEmpty())
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+
+    if (!error.isEmpty()) {
+        QTRY_VERIFY(*box);
+        QVERIFY2(error_text.startsWith(error), qPrintable(error_text));
+    }
+    QTRY_COMPARE(main_form->document_path(), real(opened));
+    QCOMPARE(main_form->untitled(), opened.isEmpty());
+    QCOMPARE(window_form->windowTitle(), opened.isEmpty() ? u"[Безымянный]"_s : u'[' + page + u']');
+    QVERIFY2(window_form->document_text().text().startsWith(inserted),
+             qPrintable(window_form->document_text().text()));
+    QCOMPARE(window_form->modified(), opened.isEmpty() && error.isEmpty());
+    QVERIFY(!error.isEmpty() || !*box);
 }
 
 ZARVIK_TEST_MAIN(TestFiles)

@@ -1,5 +1,6 @@
 // The four wizard windows: forms, showing rules, arrows, picture dialog, every field reaching its builder.
 #include "test_environment.h"
+#include "test_files.h"
 #include "ui_test_support.h"
 
 #include "core/colors.h"
@@ -49,6 +50,8 @@ private slots:
     void body_inserts_at_caret();
     void body_picture_from_dialog();
     void picture_dialog_lists_and_previews();
+    void picture_path_follows_the_document_data();
+    void picture_path_follows_the_document();
 
     void link_resets_on_each_showing();
     void link_address_and_name_exclude_each_other();
@@ -363,6 +366,63 @@ void TestWizards::body_picture_from_dialog()
     zarvik::BodyFields chosen;
     chosen.picture = picture;
     expect_inserted(zarvik::build_body(chosen));
+}
+
+void TestWizards::picture_path_follows_the_document_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("body") << u"body_form"_s;
+    QTest::newRow("image") << u"img_form"_s;
+}
+
+// The document path reaches the wizards as it changes: Open, Save As, New.
+void TestWizards::picture_path_follows_the_document()
+{
+    QFETCH(QString, name);
+    QTemporaryDir folder;
+    const QString site = folder.filePath(u"site"_s);
+    QVERIFY(QDir().mkpath(site + u"/img"_s) && QDir().mkpath(site + u"2"_s));
+    const QString picture = site + u"/img/my cat.png"_s;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picture));
+
+    WizardWindow *form = wizard(name);
+    const bool body = form == body_form;
+    QToolButton *button = body ? body_form->open_dialog_start_btn : img_form->opendlg_btn;
+    QLineEdit *field = body ? body_form->pic_edit : img_form->source_edit;
+    const auto choose = [&] {
+        form->show();
+        auto chose = zarvik_test::when_modal_appears([&picture](QWidget *modal) {
+            if (auto *file_name = modal->findChild<QLineEdit *>(u"fileNameEdit"_s))
+                file_name->setText(picture);
+            if (qobject_cast<PictureDialog *>(modal))
+                qobject_cast<QDialog *>(modal)->accept();
+            else
+                qobject_cast<QDialog *>(modal)->reject();
+        });
+        button->click();
+        return *chose ? field->text() : u"<no dialog>"_s;
+    };
+
+    QCOMPARE(choose(), picture); // untitled: as the dialog gives it
+    const QString page = site + u"/index.html"_s;
+    QVERIFY(zarvik_test::write_file(page, "<html></html>"));
+    main_form->open_document(page);
+    QCOMPARE(choose(), u"img/my%20cat.png"_s);
+    // Saved into a folder whose name only begins like the picture's.
+    auto saved = zarvik_test::answer_file_dialog(site + u"2/index.html"_s);
+    main_form->F_saveas->trigger();
+    QVERIFY(saved->appeared);
+    QCOMPARE(main_form->document_path(), site + u"2/index.html"_s);
+    QCOMPARE(choose(), picture);
+    // Back under the picture's folder, then a new page: untitled again.
+    auto back = zarvik_test::answer_file_dialog(page);
+    main_form->F_saveas->trigger();
+    QVERIFY(back->appeared);
+    QCOMPARE(choose(), u"img/my%20cat.png"_s);
+    main_form->F_new->trigger();
+    QCOMPARE(choose(), picture);
 }
 
 void TestWizards::picture_dialog_lists_and_previews()

@@ -3,6 +3,7 @@
 #include "test_files.h"
 
 #include "core/document_loading.h"
+#include "core/picture_source.h"
 #include "core/recovery.h"
 #include "core/text_codec.h"
 #include "ui/browser_window.h"
@@ -276,6 +277,37 @@ private slots:
         // The same name in the start-up folder is a different picture: the document's folder must win.
         QVERIFY(QImage(5, 5, QImage::Format_RGB32).save(start_folder_ + u"/pic.png"_s));
         QCOMPARE(preview_page_with_picture(start_folder_ + u"/site"_s, QSize(13, 7)), u"13"_s);
+    }
+
+    // The wizards' relative picture paths, as the browser engine resolves them.
+    void encoded_picture_sources_load_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("spaces") << u"my pictures/a cat.png"_s;
+        QTest::newRow("fragment, escape and query marks") << u"a#1 %20?.png"_s;
+        QTest::newRow("cyrillic") << u"картинки/кот.png"_s;
+        QTest::newRow("colon, ampersand and quote") << u"c:a&amp;\".png"_s;
+    }
+
+    void encoded_picture_sources_load()
+    {
+        QFETCH(QString, name);
+        const QString site = start_folder_ + u"/site"_s;
+        const QString picture = site + u'/' + name;
+        QImage image(17, 9, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QVERIFY(QDir().mkpath(QFileInfo(picture).absolutePath()));
+        QVERIFY(image.save(picture, "PNG"));
+        const QString page = site + u"/page.html"_s;
+        const QString source = zarvik::picture_source(picture, page);
+        QVERIFY(!source.startsWith(u'/'));
+        QVERIFY(write_file(page,
+                           "<html><body><img id=\"picture\" src=\"" + source.toUtf8() + "\"></body></html>"));
+        main_form->open_document(page);
+        QVERIFY(preview(page_address(QUrl::fromLocalFile(page))));
+        QCOMPARE(wait_for_string(u"String(document.getElementById('picture').complete && "
+                                 u"document.getElementById('picture').naturalWidth || '')"_s),
+                 u"17"_s);
     }
 
     void page_scripts_cannot_read_local_files_data()
