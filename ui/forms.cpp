@@ -10,6 +10,7 @@
 #include "ui/href_wiz.h"
 #include "ui/img_wiz.h"
 #include "ui/main_panel.h"
+#include "ui/page_check_window.h"
 #include "ui/shortcut_router.h"
 #include "ui/table_wiz.h"
 #include "ui/tables_panel.h"
@@ -27,6 +28,7 @@ Thref_form *href_form = nullptr;
 Timg_form *img_form = nullptr;
 Ttable_form *table_form = nullptr;
 Tfind1 *find1 = nullptr;
+Tcheck_form *check_form = nullptr;
 
 void create_forms()
 {
@@ -57,6 +59,7 @@ void create_forms()
     find1 = new Tfind1(main_form);
     find1->set_editor(window_form);
     main_form->set_find_window(find1);
+    check_form = new Tcheck_form(main_form);
     connect_forms();
     install_shortcut_router(main_form, browser_form);
 }
@@ -103,6 +106,12 @@ void connect_forms()
     for (WizardWindow *wizard :
          std::initializer_list<WizardWindow *>{body_form, href_form, img_form, table_form})
         QObject::connect(wizard, &WizardWindow::snippet_ready, main_form, &Tmain_form::insert_snippet);
+    // The check gets the page from the strip; a finding chosen there moves the editor's caret.
+    QObject::connect(main_form, &Tmain_form::page_check_requested, check_form, &Tcheck_form::check_page);
+    QObject::connect(check_form, &Tcheck_form::go_to_requested, window_form, [](int line, int column) {
+        main_form->show_editor(); // the browser view may stand in its place
+        window_form->move_caret_to(line, column);
+    });
 }
 
 void destroy_forms()
@@ -119,4 +128,5 @@ void destroy_forms()
     img_form = nullptr;
     table_form = nullptr;
     find1 = nullptr;
+    check_form = nullptr;
 }
