@@ -39,7 +39,7 @@ shared_inputs=$(
     cat "$root/.clang-tidy" "$root/.clazy-checks"
     clang-tidy --version
     clazy-standalone --version
-    find "$root/core" "$root/ui" "$root/tests" "$root/bench" "$root/fuzz" -name '*.h' -type f -print0 |
+    find "$root/core" "$root/check" "$root/ui" "$root/tests" "$root/bench" "$root/fuzz" -name '*.h' -type f -print0 |
       sort -z | xargs -0 cat
     for build_dir in "$@"; do cat "$build_dir/compile_commands.json"; done
   } | sha256sum | cut -d' ' -f1
@@ -52,7 +52,7 @@ for build_dir in "$@"; do
   [ -f "$build_dir/compile_commands.json" ] || { echo "No compile database in $build_dir" >&2; exit 2; }
   while IFS= read -r file; do
     case "${file#"$root"/}" in
-      core/* | ui/* | tests/* | bench/* | fuzz/*) ;;
+      core/* | check/* | ui/* | tests/* | bench/* | fuzz/*) ;;
       *) continue ;;
     esac
     [ -z "${seen[$file]:-}" ] || continue

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -99,6 +100,15 @@ void Tcheck_form::check_page(const QByteArray &utf8)
         problem_list->setCurrentItem(items.constFirst());
     result_label->setText(summary(check));
 
+    // First shown in the middle of the screen; afterwards where the user left it.
+    if (!placed_) {
+        placed_ = true;
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect place(QPoint(), size());
+            place.moveCenter(screen->availableGeometry().center());
+            move(place.topLeft());
+        }
+    }
     show();
     raise();
     activateWindow();

@@ -27,4 +27,7 @@ public:
 
 signals:
     void go_to_requested(int line, int column);
+
+private:
+    bool placed_ = false;
 };
