@@ -40,6 +40,7 @@ private slots:
     void lines_and_columns_are_the_editors_data();
     void lines_and_columns_are_the_editors();
     void a_nul_character_does_not_end_the_check();
+    void malformed_text_is_checked_without_failing();
     void findings_beyond_the_limit_are_counted_not_kept();
 };
 
@@ -180,6 +181,24 @@ void TestPageCheck::a_nul_character_does_not_end_the_check()
             return problem.kind == u"UNKNOWN_ELEMENT"_s && problem.line == 9;
         });
     QVERIFY2(found, qPrintable(listed(check.problems)));
+}
+
+// Bytes that are not UTF-8, a tag cut off by the end of the text, a lone CR at the end: findings, never a
+// failure, and every place within the text.
+void TestPageCheck::malformed_text_is_checked_without_failing()
+{
+    for (const QByteArray &page : {"<p \xff\xfe\x80 id=\"\xc3\">\xf0\x9f"_ba, "<div><p>text</d"_ba,
+                                   "<!-- \r"_ba, "\xf0\x9f\x98\r\n<kot>"_ba, "<<<>>>&&&;;</></"_ba}) {
+        const zarvik::PageCheck check = zarvik::check_page(page);
+        QVERIFY2(check.error.isEmpty(), qPrintable(check.error));
+        QVERIFY(!check.problems.isEmpty());
+        for (const zarvik::PageProblem &problem : check.problems) {
+            QVERIFY2(problem.line >= 0 && problem.line <= page.count('\n') + page.count('\r') + 1,
+                     qPrintable(listed(check.problems)));
+            QVERIFY2(problem.column >= 0 && problem.column <= page.size() + 1,
+                     qPrintable(listed(check.problems)));
+        }
+    }
 }
 
 void TestPageCheck::findings_beyond_the_limit_are_counted_not_kept()
