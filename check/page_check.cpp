@@ -104,12 +104,12 @@ int editor_column(QByteArrayView utf8, qsizetype line_start, int checker_column)
         if (index >= utf8.size() || utf8[index] == '\r' || utf8[index] == '\n')
             break;
         const auto lead = static_cast<unsigned char>(utf8[index]);
-        qsizetype length = 1;
+        qsizetype length = 1; // also a byte that cannot start a character
         if (lead >= 0xF0 && lead <= 0xF7)
             length = 4;
-        else if (lead >= 0xE0)
+        else if (lead >= 0xE0 && lead <= 0xEF)
             length = 3;
-        else if (lead >= 0xC0)
+        else if (lead >= 0xC0 && lead <= 0xDF)
             length = 2;
         index = std::min(index + length, utf8.size());
         column += length == 4 ? 2 : 1;
