@@ -239,6 +239,22 @@ void Twindow_form::clear_text()
     text_.assign(QStringView());
 }
 
+void Twindow_form::move_caret_to(int line, int column)
+{
+    // A block is one line of the text, however the view wraps it.
+    QTextDocument *document = Memo1->document();
+    QTextBlock block = document->findBlockByNumber(qMax(line, 1) - 1);
+    if (!block.isValid())
+        block = document->lastBlock();
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + qBound(0, column - 1, block.length() - 1));
+    Memo1->setTextCursor(cursor);
+    Memo1->centerCursor();
+    raise();
+    activateWindow();
+    Memo1->setFocus();
+}
+
 void Twindow_form::E_undoClick()
 {
     const zarvik::UndoPlan plan = history_.undo_plan(text_);

@@ -63,6 +63,11 @@ public:
     // Where this copy writes its recovery file.
     QString recovery_copy_path();
 
+    // Puts the caret at `line` and `column` (both from 1; columns count UTF-16 units, a tab one), scrolls it
+    // into view and gives the editor the focus. A line past the end means the last line; a column past the
+    // line's end, its end.
+    void move_caret_to(int line, int column);
+
     void E_undoClick();
     void E_cutClick();
     void E_copyClick();

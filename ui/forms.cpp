@@ -11,6 +11,7 @@
 #include "ui/href_wiz.h"
 #include "ui/img_wiz.h"
 #include "ui/main_panel.h"
+#include "ui/page_check_window.h"
 #include "ui/shortcut_router.h"
 #include "ui/table_wiz.h"
 #include "ui/tables_panel.h"
@@ -28,6 +29,7 @@ Thref_form *href_form = nullptr;
 Timg_form *img_form = nullptr;
 Ttable_form *table_form = nullptr;
 Tfind1 *find1 = nullptr;
+Tcheck_form *check_form = nullptr;
 
 void create_forms()
 {
@@ -58,6 +60,7 @@ void create_forms()
     find1 = new Tfind1(main_form);
     find1->set_editor(window_form);
     main_form->set_find_window(find1);
+    check_form = new Tcheck_form(main_form);
     connect_forms();
     install_shortcut_router(main_form, browser_form);
 }
@@ -113,6 +116,12 @@ void connect_forms()
     for (QWidget *target : {static_cast<QWidget *>(window_form->Memo1), static_cast<QWidget *>(main_form)})
         QObject::connect(new FileDropFilter(target), &FileDropFilter::file_dropped, main_form,
                          &Tmain_form::open_document, Qt::QueuedConnection);
+    // The check gets the page from the strip; a finding chosen there moves the editor's caret.
+    QObject::connect(main_form, &Tmain_form::page_check_requested, check_form, &Tcheck_form::check_page);
+    QObject::connect(check_form, &Tcheck_form::go_to_requested, window_form, [](int line, int column) {
+        main_form->show_editor(); // the browser view may stand in its place
+        window_form->move_caret_to(line, column);
+    });
 }
 
 void destroy_forms()
@@ -129,4 +138,5 @@ void destroy_forms()
     img_form = nullptr;
     table_form = nullptr;
     find1 = nullptr;
+    check_form = nullptr;
 }

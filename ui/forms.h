@@ -1,4 +1,5 @@
-// The program's eleven windows, reachable from each other through process-wide references.
+// The program's windows (the eleven it always had and the page check), reachable through process-wide
+// references.
 #pragma once
 
 class Tmain_form;
@@ -12,6 +13,7 @@ class Thref_form;
 class Timg_form;
 class Ttable_form;
 class Tfind1;
+class Tcheck_form;
 
 extern Tmain_form *main_form;
 extern Tcommon_form *common_form;
@@ -24,6 +26,7 @@ extern Thref_form *href_form;
 extern Timg_form *img_form;
 extern Ttable_form *table_form;
 extern Tfind1 *find1;
+extern Tcheck_form *check_form;
 
 // Creates the windows in their fixed order (each sees those created before it), places them and shows
 // the palettes and the editor; the main window is shown by the caller when the event loop starts.

@@ -488,6 +488,16 @@ void Tmain_form::ed_btnClick()
     browser_->stop_page();
 }
 
+void Tmain_form::T_checkClick()
+{
+    emit page_check_requested(editor_->document_text().to_utf8_crlf());
+}
+
+void Tmain_form::show_editor()
+{
+    ed_btn->click();
+}
+
 void Tmain_form::mmHClick()
 {
     br_btnClick();

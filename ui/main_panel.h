@@ -4,6 +4,7 @@
 
 #include "core/palette_buttons.h"
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -32,7 +33,8 @@ public:
             *N3 = nullptr, *F_print = nullptr, *F_printersetup = nullptr, *N4 = nullptr, *F_exit = nullptr;
     QAction *E_undo = nullptr, *N2 = nullptr, *E_find = nullptr, *N5 = nullptr, *E_cut = nullptr,
             *E_copy = nullptr, *E_paste = nullptr, *E_selectall = nullptr;
-    QAction *T_font = nullptr, *T_common = nullptr, *T_tables = nullptr, *T_fonts = nullptr;
+    QAction *T_font = nullptr, *T_common = nullptr, *T_tables = nullptr, *T_fonts = nullptr,
+            *T_check = nullptr;
 
     // Tool bar.
     QToolBar *tb1 = nullptr;
@@ -57,6 +59,9 @@ public:
     void set_palettes(QWidget *common, QWidget *tables, QWidget *fonts);
     void set_views(Twindow_form *editor, Tbrowser_form *browser);
     void set_find_window(QWidget *find);
+
+    // Shows the editor in its place, as pressing "Редактор" does.
+    void show_editor();
 
     // Places every window against the primary screen (start-up, and again once frames are known).
     void arrange_windows();
@@ -89,6 +94,7 @@ public:
     void T_commonClick(bool shown);
     void T_tablesClick(bool shown);
     void T_fontsClick(bool shown);
+    void T_checkClick();
     void br_btnClick();
     void ed_btnClick();
     void mmHClick();
@@ -96,6 +102,8 @@ public:
 signals:
     // The document path changed (Open, Save As, New); empty for an untitled document.
     void document_path_changed(const QString &path);
+    // The page to check, as UTF-8.
+    void page_check_requested(const QByteArray &utf8);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

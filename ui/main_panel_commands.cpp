@@ -70,6 +70,7 @@ void Tmain_form::build_menus()
     T_common = add_item(mmT, "T_common", u"&Общие"_s);
     T_tables = add_item(mmT, "T_tables", u"&Таблицы"_s);
     T_fonts = add_item(mmT, "T_fonts", u"Шри&фты"_s);
+    T_check = add_item(mmT, "T_check", u"Проверить стра&ницу"_s);
     // One checkable action per palette, shared by its check item and its tool-bar toggle: they cannot
     // disagree, however the state is changed (mouse, keyboard, a screen reader).
     for (QAction *item : {T_common, T_tables, T_fonts}) {
@@ -97,6 +98,7 @@ void Tmain_form::build_menus()
     connect(T_common, &QAction::toggled, this, &Tmain_form::T_commonClick);
     connect(T_tables, &QAction::toggled, this, &Tmain_form::T_tablesClick);
     connect(T_fonts, &QAction::toggled, this, &Tmain_form::T_fontsClick);
+    connect(T_check, &QAction::triggered, this, &Tmain_form::T_checkClick);
     connect(mmH, &QAction::triggered, this, &Tmain_form::mmHClick);
 }
 

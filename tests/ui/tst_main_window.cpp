@@ -118,7 +118,8 @@ void TestMainWindow::menus_as_designed()
     QCOMPARE(items(main_form->mmE),
              (QStringList{u"Отмена"_s, u"-"_s, u"Найти"_s, u"-"_s, u"Вырезать | Ctrl+X"_s,
                           u"Копировать | Ctrl+C"_s, u"Вставить | Ctrl+V"_s, u"Выделить все | Ctrl+A"_s}));
-    QCOMPARE(items(main_form->mmT), (QStringList{u"Шрифт"_s, u"Общие"_s, u"Таблицы"_s, u"Шрифты"_s}));
+    QCOMPARE(items(main_form->mmT), (QStringList{u"Шрифт"_s, u"Общие"_s, u"Таблицы"_s, u"Шрифты"_s,
+                                                 u"Проверить страницу"_s}));
     for (QAction *item : {main_form->T_common, main_form->T_tables, main_form->T_fonts}) {
         QVERIFY(item->isCheckable());
         QVERIFY(item->isChecked());
