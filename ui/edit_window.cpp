@@ -49,6 +49,7 @@ Twindow_form::Twindow_form(QWidget *parent)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(u"Memo1"_s);
     Memo1->setFont(design_font(14));
+    Memo1->setAccessibleName(u"Текст страницы"_s);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

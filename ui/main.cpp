@@ -1,36 +1,13 @@
 // Program entry: builds the eleven windows and runs until the main window has closed.
 #include "ui/forms.h"
+#include "ui/interface_language.h"
 #include "ui/main_panel.h"
 #include "ui/web_loader.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTimer>
-#include <QTranslator>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The few words of Qt's file dialogs that its Russian translation does not have.
-class DialogWords : public QTranslator
-{
-public:
-    QString translate(const char *context, const char *source, const char *, int) const override
-    {
-        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
-            return {};
-        if (qstrcmp(source, "Folder") == 0)
-            return u"Папка"_s;
-        if (qstrcmp(source, "Drive") == 0)
-            return u"Диск"_s;
-        return {};
-    }
-    bool isEmpty() const override { return false; }
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -46,16 +23,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(u"org.zarvik.Zarvik"_s);
     QApplication::setWindowIcon(QIcon(u":/icons/zarvik.svg"_s));
 
-    // The platform's dialogs and buttons in Russian ("Да", "Нет", "Открыть"...).
-    // Sizes, dates and the file types' names in Qt's dialogs in Russian too, whatever the system says.
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    // Names Qt's own translation lacks (the file dialog's "Folder").
-    DialogWords dialog_words;
-    QApplication::installTranslator(&dialog_words);
-    QTranslator qt_translation;
-    if (qt_translation.load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s,
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qt_translation);
+    use_russian_interface();
 
     install_web_engine_loader();
     create_forms();
