@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
 #include <QScreen>
@@ -17,8 +19,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A file's size as a Russian file list writes it: "15 байт", "22 байта", "2,93 кБ", "300,00 МБ".
+QString size_text(qint64 bytes)
+{
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    if (bytes >= 1024)
+        return russian.formattedDataSize(bytes, 2, QLocale::DataSizeTraditionalFormat);
+    // Qt has one word for bytes whatever the count ("байты"); the count asks for its own form.
+    const qint64 last = bytes % 10;
+    const bool few = last >= 2 && last <= 4 && (bytes % 100 < 12 || bytes % 100 > 14);
+    return russian.toString(bytes) + (few ? u" байта"_s : u" байт"_s);
+}
+
 // Qt's file list writes sizes and dates in the system's locale, which follows LANG, and not in the
-// program's: this writes them in the program's default locale, as the rest of the dialog speaks.
+// program's: this writes them in Russian, as the rest of the dialog speaks.
 class LocalisedFileList : public QIdentityProxyModel
 {
 public:
@@ -34,8 +48,9 @@ public:
             return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index);
         if (index.column() == date_column)
-            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
-        return files->isDir(source) ? QString() : QLocale().formattedDataSize(files->size(source));
+            return QLocale(QLocale::Russian, QLocale::Russia)
+                .toString(files->lastModified(source), QLocale::ShortFormat);
+        return files->isDir(source) ? QString() : size_text(files->size(source));
     }
 };
 
@@ -55,10 +70,27 @@ void prepare_file_dialog(QFileDialog &dialog)
     }
 }
 
+// A name typed without an extension receives ".html", unless it names an existing file as it stands: a file
+// without a dot, listed under "Все файлы (*.*)", opens as itself.
+void add_suffix_to_missing_names_only(QFileDialog &dialog)
+{
+    auto *name = dialog.findChild<QLineEdit *>(u"fileNameEdit"_s);
+    if (!name)
+        return;
+    auto choose_suffix = [&dialog, name] {
+        const QFileInfo typed(dialog.directory(), name->text());
+        dialog.setDefaultSuffix(typed.isFile() ? QString() : zarvik::default_suffix.toString());
+    };
+    QObject::connect(name, &QLineEdit::textChanged, &dialog, choose_suffix);
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, choose_suffix);
+}
+
 QString run(QFileDialog &dialog, const QString &proposed, QString &filter)
 {
     prepare_file_dialog(dialog);
     dialog.setDefaultSuffix(zarvik::default_suffix.toString());
+    if (dialog.acceptMode() == QFileDialog::AcceptOpen)
+        add_suffix_to_missing_names_only(dialog);
     if (!filter.isEmpty())
         dialog.selectNameFilter(filter);
     if (!proposed.isEmpty())

@@ -242,16 +242,19 @@ void TestAccessKeys::error_boxes_are_titled_and_russian()
 void TestAccessKeys::file_dialog_lists_in_russian()
 {
     QTemporaryDir folder;
-    QFile page(folder.filePath(u"page.html"_s));
-    QVERIFY(page.open(QIODevice::WriteOnly));
-    page.write(QByteArray(3000, 'x'));
-    page.close();
+    const std::pair<const char *, qint64> files[] = {{"page.html", 3000}, {"a.html", 15}, {"b.html", 22}};
+    for (const auto &[name, size] : files) {
+        QFile file(folder.filePath(QLatin1StringView(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, 'x'));
+    }
+    const QString page = folder.filePath(u"page.html"_s);
     QVERIFY(QDir(folder.path()).mkdir(u"pictures"_s));
 
-    QStringList page_row, folder_row;
+    QStringList page_row, folder_row, sizes;
     QElapsedTimer waited;
     waited.start();
-    auto listed = zarvik_test::when_modal_appears([&page_row, &folder_row, &waited](QWidget *modal) {
+    auto listed = zarvik_test::when_modal_appears([&page_row, &folder_row, &sizes, &waited](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         auto *list = dialog ? dialog->findChild<QTreeView *>(u"treeView"_s) : nullptr;
         if (!list)
@@ -270,6 +273,7 @@ void TestAccessKeys::file_dialog_lists_in_russian()
         };
         page_row = row(u"page.html"_s);
         folder_row = row(u"pictures"_s);
+        sizes = {row(u"a.html"_s).value(1), row(u"b.html"_s).value(1)};
         // The list fills in the background: wait for the date, then close.
         if ((page_row.size() < 4 || page_row.at(3).isEmpty() || folder_row.size() < 4) &&
             waited.elapsed() < 4000)
@@ -278,14 +282,14 @@ void TestAccessKeys::file_dialog_lists_in_russian()
         return true;
     });
     QString filter;
-    QVERIFY(choose_file_to_open(main_form, page.fileName(), filter).isEmpty());
+    QVERIFY(choose_file_to_open(main_form, page, filter).isEmpty());
     QVERIFY(*listed);
     QVERIFY2(page_row.size() == 4 && folder_row.size() == 4,
              qPrintable(page_row.join(u'|') + u" / "_s + folder_row.join(u'|')));
+    QCOMPARE(page_row.at(1), u"2,93 кБ"_s);
+    QCOMPARE(sizes, (QStringList{u"15 байт"_s, u"22 байта"_s}));
     const QLocale russian(QLocale::Russian, QLocale::Russia);
-    QCOMPARE(page_row.at(1), russian.formattedDataSize(3000));
-    QCOMPARE(page_row.at(3),
-             russian.toString(QFileInfo(page.fileName()).lastModified(), QLocale::ShortFormat));
+    QCOMPARE(page_row.at(3), russian.toString(QFileInfo(page).lastModified(), QLocale::ShortFormat));
     QCOMPARE(folder_row.at(1), QString());
     QCOMPARE(folder_row.at(2), u"Папка"_s);
 }
