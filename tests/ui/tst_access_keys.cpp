@@ -139,9 +139,12 @@ void TestAccessKeys::menu_items_answer_the_latin_layout_and_a_wizard_opens_by_ke
     QVERIFY(QTest::qWaitForWindowActive(tables_form));
     QToolButton *sizer = tables_form->button(QLatin1StringView("table_sizer_btn"));
     QTRY_COMPARE(QApplication::focusWidget(), sizer);
+    QVERIFY(tables_form->testAttribute(Qt::WA_KeyboardFocusChange)); // the focused button shows its frame
     QTest::keyClick(sizer, Qt::Key_Space);
     QTRY_VERIFY(table_form->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(table_form));
+    QTRY_COMPARE(QApplication::focusWidget(), table_form->ok_btn);
+    QVERIFY(table_form->testAttribute(Qt::WA_KeyboardFocusChange));
 
     // A Latin letter that is an access key of no item changes nothing; the menu stays open.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
