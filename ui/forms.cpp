@@ -63,8 +63,9 @@ void create_forms()
 
 namespace {
 
-// Brings a wizard up for a palette button. The body wizard is only made visible: an open one is not brought
-// to the front. Reached by the keyboard, the wizard shows where its focus is, as the palette did.
+// Brings a wizard up for a palette button. An open body wizard is not brought to the front; newly shown, it
+// takes the keys like the others. Reached by the keyboard, the wizard shows where its focus is, as the
+// palette did.
 void open_wizard(zarvik::ButtonAction wizard, bool by_keyboard)
 {
     QWidget *window = nullptr;
@@ -84,9 +85,10 @@ void open_wizard(zarvik::ButtonAction wizard, bool by_keyboard)
     case zarvik::ButtonAction::Snippet:
         return;
     }
+    const bool already_open = window->isVisible();
     window->show();
     window->setAttribute(Qt::WA_KeyboardFocusChange, by_keyboard); // after show(), which clears it
-    if (window == body_form)
+    if (window == body_form && already_open)
         return;
     window->raise();
     window->activateWindow();
