@@ -58,16 +58,9 @@ public:
 void prepare_file_dialog(QFileDialog &dialog)
 {
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setProxyModel(new LocalisedFileList(&dialog));
     const QSize screen = dialog.screen() ? dialog.screen()->availableSize() : QSize(1024, 768);
     dialog.resize(std::min(820, screen.width() - 40), std::min(520, screen.height() - 80));
-    // The size, type and date columns as wide as what they show; the name takes the rest.
-    if (auto *list = dialog.findChild<QTreeView *>(u"treeView"_s)) {
-        QHeaderView *header = list->header();
-        header->setStretchLastSection(false);
-        header->setSectionResizeMode(QHeaderView::ResizeToContents);
-        header->setSectionResizeMode(0, QHeaderView::Stretch);
-    }
+    prepare_file_list(dialog);
 }
 
 // A name typed without an extension receives ".html", unless it names an existing file as it stands: a file
@@ -108,6 +101,18 @@ QString run(QFileDialog &dialog, const QString &proposed, QString &filter)
 }
 
 } // namespace
+
+void prepare_file_list(QFileDialog &dialog)
+{
+    dialog.setProxyModel(new LocalisedFileList(&dialog));
+    // The size, type and date columns as wide as what they show; the name takes the rest.
+    if (auto *list = dialog.findChild<QTreeView *>(u"treeView"_s)) {
+        QHeaderView *header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+}
 
 QString choose_file_to_open(QWidget *parent, const QString &proposed, QString &filter)
 {
