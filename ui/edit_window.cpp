@@ -49,6 +49,7 @@ Twindow_form::Twindow_form(QWidget *parent)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(u"Memo1"_s);
     Memo1->setFont(design_font(14));
+    Memo1->setAccessibleName(u"Текст страницы"_s);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -343,6 +344,7 @@ void Twindow_form::check_recovery_file()
         // showing, before it is drawn (showEvent).
         recovery_->adopt(path);
         restored_ = std::move(loaded);
+        recovered_text_ = true;
         break; // one text per copy: the other files wait for the next start
     }
     recovery_->release_orphans();

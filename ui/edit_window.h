@@ -62,6 +62,8 @@ public:
     void remove_recovery_copy();
     // Where this copy writes its recovery file.
     QString recovery_copy_path();
+    // Whether the start-up took a recovery file's text into the editor.
+    bool recovered_text() const { return recovered_text_; }
 
     // Puts the caret at `line` and `column` (both from 1; columns count UTF-16 units, a tab one), scrolls it
     // into view and gives the editor the focus. A line past the end means the last line; a column past the
@@ -90,6 +92,7 @@ private:
 
     // A restored recovery file waiting for the window's first showing (see showEvent).
     std::optional<zarvik::LoadedDocument> restored_;
+    bool recovered_text_ = false;
     zarvik::DocumentText text_;
     zarvik::EditHistory history_;
     zarvik::TextEncoding encoding_;

@@ -1,6 +1,7 @@
 // The document's open and save dialogs.
 #pragma once
 
+class QFileDialog;
 class QString;
 class QWidget;
 
@@ -10,3 +11,7 @@ QString choose_file_to_open(QWidget *parent, const QString &proposed, QString &f
 
 // The same for the save dialog, which asks nothing before overwriting and adds ".html" to a bare name.
 QString choose_file_to_save(QWidget *parent, const QString &proposed, QString &filter);
+
+// The dialog's file list writes sizes and dates in Russian whatever LANG says (Qt's list asks the system's
+// locale, not the program's), and its columns fit what they show, the name taking the rest of the width.
+void prepare_file_list(QFileDialog &dialog);

@@ -39,6 +39,8 @@ Tfind1::Tfind1(QWidget *parent)
     find_edit = new QLineEdit(this);
     find_edit->setObjectName(u"find_edit"_s);
     find_edit->setGeometry(48, 16, 137, 21);
+    find_edit->setAccessibleName(u"Найти"_s);
+    Label1->setBuddy(find_edit);
 
     QWidget::setTabOrder(find_btn, cansel_btn);
     QWidget::setTabOrder(cansel_btn, find_edit);

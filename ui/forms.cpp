@@ -67,15 +67,16 @@ void create_forms()
 
 namespace {
 
-// Brings a wizard up for a palette button. The body wizard is only made visible: an open one is not brought
-// to the front.
-void open_wizard(zarvik::ButtonAction wizard)
+// Brings a wizard up for a palette button. An open body wizard is not brought to the front; newly shown, it
+// takes the keys like the others. Reached by the keyboard, the wizard shows where its focus is, as the
+// palette did.
+void open_wizard(zarvik::ButtonAction wizard, bool by_keyboard)
 {
     QWidget *window = nullptr;
     switch (wizard) {
     case zarvik::ButtonAction::BodyWizard:
-        body_form->show();
-        return;
+        window = body_form;
+        break;
     case zarvik::ButtonAction::LinkWizard:
         window = href_form;
         break;
@@ -88,7 +89,11 @@ void open_wizard(zarvik::ButtonAction wizard)
     case zarvik::ButtonAction::Snippet:
         return;
     }
+    const bool already_open = window->isVisible();
     window->show();
+    window->setAttribute(Qt::WA_KeyboardFocusChange, by_keyboard); // after show(), which clears it
+    if (window == body_form && already_open)
+        return;
     window->raise();
     window->activateWindow();
 }
@@ -101,7 +106,10 @@ void connect_forms()
     for (PaletteWindow *palette :
          std::initializer_list<PaletteWindow *>{common_form, tables_form, fonts_form}) {
         QObject::connect(palette, &PaletteWindow::snippet_requested, main_form, &Tmain_form::insert_snippet);
-        QObject::connect(palette, &PaletteWindow::wizard_requested, main_form, &open_wizard);
+        QObject::connect(palette, &PaletteWindow::wizard_requested, main_form,
+                         [palette](zarvik::ButtonAction wizard) {
+                             open_wizard(wizard, palette->testAttribute(Qt::WA_KeyboardFocusChange));
+                         });
         QObject::connect(palette, &PaletteWindow::closed, main_form, &Tmain_form::palette_closed);
     }
     for (WizardWindow *wizard :

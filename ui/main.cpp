@@ -1,38 +1,17 @@
 // Program entry: builds the eleven windows and runs until the main window has closed.
+#include "ui/edit_window.h"
+#include "ui/error_box.h"
 #include "ui/forms.h"
+#include "ui/interface_language.h"
 #include "ui/main_panel.h"
 #include "ui/web_loader.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QStringList>
 #include <QTimer>
-#include <QTranslator>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The few words of Qt's file dialogs that its Russian translation does not have.
-class DialogWords : public QTranslator
-{
-public:
-    QString translate(const char *context, const char *source, const char *, int) const override
-    {
-        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
-            return {};
-        if (qstrcmp(source, "Folder") == 0)
-            return u"Папка"_s;
-        if (qstrcmp(source, "Drive") == 0)
-            return u"Диск"_s;
-        return {};
-    }
-    bool isEmpty() const override { return false; }
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -48,25 +27,25 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(u"org.zarvik.Zarvik"_s);
     QApplication::setWindowIcon(QIcon(u":/icons/zarvik.svg"_s));
 
-    // The platform's dialogs and buttons in Russian ("Да", "Нет", "Открыть"...).
-    // Sizes, dates and the file types' names in Qt's dialogs in Russian too, whatever the system says.
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    // Names Qt's own translation lacks (the file dialog's "Folder").
-    DialogWords dialog_words;
-    QApplication::installTranslator(&dialog_words);
-    QTranslator qt_translation;
-    if (qt_translation.load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s,
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qt_translation);
+    use_russian_interface();
 
     install_web_engine_loader();
     create_forms();
     main_form->show();
     // A page named on the command line (a file manager's "Open with") opens as Open opens it, after the
-    // recovery question that creating the windows may have asked.
+    // recovery question that creating the windows may have asked. A text the user has just chosen to restore
+    // is not replaced by it: Open asks nothing before replacing, and that text exists nowhere else.
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1)
-        main_form->open_document(QDir::cleanPath(QDir::current().absoluteFilePath(arguments.at(1))));
+    if (arguments.size() > 1) {
+        const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.at(1)));
+        if (window_form->recovered_text())
+            show_notice(QMessageBox::Information,
+                        u"Восстановлен текст прошлого сеанса, поэтому файл «%1» не открыт. Сохраните "
+                        u"восстановленный текст, затем откройте файл командой «Открыть»."_s.arg(path),
+                        window_form);
+        else
+            main_form->open_document(path);
+    }
     // Window frames are known once the window system has decorated the windows: place them again.
     QTimer::singleShot(300, main_form, &Tmain_form::arrange_windows);
     const int result = QApplication::exec();

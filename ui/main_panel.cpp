@@ -240,6 +240,9 @@ void Tmain_form::set_palette_shown(QWidget *palette, bool shown)
     if (shown) {
         palette->show();
         palette->raise();
+        // Active, so that a keyboard user goes on in it: its first button takes the focus, and shows it.
+        palette->setAttribute(Qt::WA_KeyboardFocusChange);
+        palette->activateWindow();
     } else {
         palette->hide(); // keeps its position
     }

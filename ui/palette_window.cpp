@@ -24,7 +24,8 @@ PaletteWindow::PaletteWindow(zarvik::PaletteId palette, const QString &caption, 
         button->setObjectName(entry.name);
         button->setGeometry(entry.left, entry.top, zarvik::palette_button_size, zarvik::palette_button_size);
         button->setAutoRaise(true); // flat
-        button->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the buttons and Space presses them; a click leaves the focus where it was.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setToolTip(entry.hint.toString());
         button->setAccessibleName(entry.hint.toString());
         if (entry.letter.isEmpty()) {

@@ -1,6 +1,8 @@
 // The picture-file dialog with a preview.
 #include "ui/picture_dialog.h"
 
+#include "ui/file_dialogs.h"
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +31,9 @@ PictureDialog::PictureDialog(QWidget *parent)
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::ExistingFile);
     setNameFilters(picture_filters());
+    prepare_file_list(*this);
+    // Wide enough for the list's four columns beside the preview at 1024 × 768.
+    resize(std::min(900, screen() ? screen()->availableSize().width() - 40 : 900), 520);
 
     preview_->setObjectName(u"preview"_s);
     preview_->setFixedSize(preview_side, preview_side);

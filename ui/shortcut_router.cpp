@@ -38,6 +38,34 @@ QAction *action_for(const Tmain_form *main_form, zarvik::MenuCommand command)
     return main_form->E_selectall;
 }
 
+// Resends a letter of the Latin layout to an open menu (or to the menu bar reached by F10) as the Cyrillic
+// letter on the same key, when that letter and not the Latin one is an access key there. Returns whether
+// the key was resent.
+bool resend_as_cyrillic(QWidget *menu, const QKeyEvent *key_event)
+{
+    const int key = key_event->key();
+    const char16_t twin = zarvik::cyrillic_twin(key);
+    const Qt::KeyboardModifiers modifiers = key_event->modifiers() & ~Qt::KeypadModifier;
+    if (!twin || (modifiers & ~(Qt::AltModifier | Qt::ShiftModifier)))
+        return false;
+    bool twin_is_access_key = false;
+    for (const QAction *action : menu->actions()) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+        if (mnemonic.isEmpty())
+            continue;
+        const int letter = mnemonic[0].key();
+        if (letter == key)
+            return false; // the Latin letter is an access key of its own
+        twin_is_access_key = twin_is_access_key || letter == twin;
+    }
+    if (!twin_is_access_key)
+        return false;
+    // Menus match access keys by the text a key types.
+    QKeyEvent cyrillic(QEvent::KeyPress, twin, modifiers, QString(QChar(twin).toLower()));
+    QCoreApplication::sendEvent(menu, &cyrillic);
+    return true;
+}
+
 bool inside_browser(const Tbrowser_form *browser_form, const QObject *target)
 {
     for (auto *widget = qobject_cast<const QWidget *>(target); widget; widget = widget->parentWidget())
@@ -84,6 +112,8 @@ bool ShortcutRouter::eventFilter(QObject *watched, QEvent *event)
         swallowed_key_ = 0;
         return true;
     }
+    if (type == QEvent::KeyPress && (qobject_cast<QMenu *>(watched) || qobject_cast<QMenuBar *>(watched)))
+        return resend_as_cyrillic(static_cast<QWidget *>(watched), key_event);
     if (!main_ || !watched->isWidgetType() || QApplication::activeModalWidget() ||
         QApplication::activePopupWidget())
         return false;

@@ -1,6 +1,7 @@
-// The keyboard where Qt's own shortcuts cannot serve: access keys of the strip's menus from every window and
-// on both keyboard layouts, F10, Alt with a letter never typing into the page, and the menu's Ctrl keys given
-// as the Cyrillic letters of a Russian layout where the platform does not map them itself.
+// The keyboard where Qt's own shortcuts cannot serve: access keys of the strip's menus and their items from
+// every window and on both keyboard layouts, F10, Alt with a letter never typing into the page, and the
+// menu's Ctrl keys given as the Cyrillic letters of a Russian layout where the platform does not map them
+// itself.
 #pragma once
 
 #include <QObject>

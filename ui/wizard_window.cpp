@@ -34,7 +34,20 @@ QLabel *WizardWindow::add_label(const QString &text, int left, int top)
     auto *label = new QLabel(text, this);
     label->setObjectName(u"Label"_s + QString::number(++label_count_));
     label->setGeometry(QRect(QPoint(left, top), label->sizeHint()));
+    last_label_ = label;
     return label;
+}
+
+void WizardWindow::name_by_last_label(QWidget *field)
+{
+    if (!last_label_)
+        return;
+    last_label_->setBuddy(field);
+    QString name = last_label_->text().trimmed();
+    if (name.endsWith(u':'))
+        name.chop(1);
+    field->setAccessibleName(name);
+    last_label_ = nullptr;
 }
 
 QLineEdit *WizardWindow::add_edit(const char *name, QRect geometry)
@@ -42,6 +55,7 @@ QLineEdit *WizardWindow::add_edit(const char *name, QRect geometry)
     auto *edit = new QLineEdit(this);
     edit->setObjectName(QLatin1StringView(name));
     edit->setGeometry(geometry);
+    name_by_last_label(edit);
     return edit;
 }
 
@@ -53,6 +67,7 @@ QComboBox *WizardWindow::add_list(const char *name, QRect geometry, const QStrin
     list->addItems(items);
     list->setMaxVisibleItems(items.size());
     list->setGeometry(geometry);
+    name_by_last_label(list);
     return list;
 }
 
@@ -68,6 +83,7 @@ QToolButton *WizardWindow::add_picture_button(const char *name, QRect geometry)
     button->setIcon(QIcon(u":/icons/browse.svg"_s));
     button->setIconSize(QSize(16, 16));
     button->setFocusPolicy(Qt::NoFocus);
+    button->setAccessibleName(u"Выбрать рисунок"_s);
     button->setGeometry(geometry);
     return button;
 }

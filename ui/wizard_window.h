@@ -26,6 +26,7 @@ signals:
 
 protected:
     // A label at its design place, as wide as its text needs; named Label1, Label2... in creation order.
+    // It names the field added next, for screen readers.
     QLabel *add_label(const QString &text, int left, int top);
     QLineEdit *add_edit(const char *name, QRect geometry);
     // A drop-down list without typing, holding `items`.
@@ -41,6 +42,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void name_by_last_label(QWidget *field);
+
     int label_count_ = 0;
+    QLabel *last_label_ = nullptr; // the label of the field still to be added
     bool hidden_with_program_ = false;
 };

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The six user steps of the end-to-end run, inside the private X server that run_e2e.sh starts.
+# The seven user steps of the end-to-end run, inside the private X server that run_e2e.sh starts.
 # Usage: steps.sh BINARY BUILD_DIR WORK_DIR
 set -uo pipefail
 
@@ -140,18 +140,23 @@ crlf() {
 page_template=$'<html>\n<head>\n\t<title>Untitled</title>\n</head>\n\n<body>\n\n\n\n</body>\n</html>\n'
 table=$'<table bgcolor="" border="0" bordercolor="" >\n <tr>\n   <td></td>\n   <td></td>\n   <td></td>\n </tr>'
 table+=$'\n <tr>\n   <td></td>\n   <td></td>\n   <td></td>\n </tr>\n</table>'
+small_table=$'<table bgcolor="" border="0" bordercolor="" >\n <tr>\n   <td></td>\n   <td></td>\n </tr>\n</table>'
 typed=abcdefghijklmnopqrstuvwxy
-# The paragraph and the table were the first two changes, so the 25th change is the 23rd typed character.
-typed_at_autosave=${typed:0:23}
+# The paragraph and the two tables were the first three changes, so the 25th change is the 22nd typed
+# character.
+typed_at_autosave=${typed:0:22}
 
 with_paragraph="<p></p>$page_template"
 with_table="$with_paragraph$table"
+with_tables="$with_table$small_table"
 printf '%s' "$with_paragraph" >"$expected/paragraph.txt"
 printf '%s' "$with_table" >"$expected/table.txt"
 crlf "$with_table" >"$expected/page.html"
-printf '%s' "$with_table$typed" >"$expected/typed.txt"
-printf '%s' "$with_table$typed_at_autosave" >"$expected/restored.txt"
-crlf "$with_table$typed_at_autosave" >"$expected/recovery.tmp"
+printf '%s' "$with_tables" >"$expected/tables.txt"
+crlf "$with_tables" >"$expected/walk.html"
+printf '%s' "$with_tables$typed" >"$expected/typed.txt"
+printf '%s' "$with_tables$typed_at_autosave" >"$expected/restored.txt"
+crlf "$with_tables$typed_at_autosave" >"$expected/recovery.tmp"
 
 # 1. The windows stand where the layout puts them on a 1024 x 768 screen.
 step=1
@@ -191,7 +196,7 @@ wizard=$(find_window '^Разметчик таблиц$')
 [ -n "$wizard" ] || fail "the table wizard did not open"
 expect_geometry "$wizard" "427 101 265 217" "the table wizard"
 wait_for_focus "$wizard" "the table wizard"
-# Ctrl+A belongs to the editor everywhere, so a field's text is selected with End and Shift+Home.
+# With the mouse: a click in a field, its text selected with End and Shift+Home, a number typed.
 click_at $((427 + 136 + 48)) $((101 + 8 + 10))
 xdotool key End shift+Home
 xdotool type 2
@@ -221,8 +226,51 @@ done
 expect_file "$expected/page.html" "$saved" "the saved file is not the editor's text with CR LF"
 [ -n "$(find_window "^\\[$saved\\]\$")" ] || fail "the editor's caption does not name $saved"
 
-# 5. 25 typed characters, a forced end, and the recovery question at the next start.
+# 5. Keyboard only, on the Latin layout (the Cyrillic access keys answer on the same keys): Alt+И opens
+# "Инструменты", Т hides the tables palette and shows it again as the active window, Space presses its
+# first button "Разметчик"; Tab fills the wizard, Enter accepts; Alt+Ф opens "Файл", К is "Сохранить как...",
+# and the save dialog takes a typed name and Enter.
 step=5
+wait_for_focus "$editor" "after the save, the editor"
+xdotool key ctrl+End # the last check selected the whole text
+xdotool key alt+b n
+for _ in $(seq 50); do
+  [ -z "$(xdotool search --onlyvisible --name '^Таблицы$' 2>/dev/null)" ] && break
+  sleep 0.1
+done
+[ -z "$(xdotool search --onlyvisible --name '^Таблицы$' 2>/dev/null)" ] ||
+  fail "Alt+B and N (Инструменты, Таблицы) did not hide the tables palette"
+xdotool key alt+b n
+tables=$(find_window '^Таблицы$')
+[ -n "$tables" ] || fail "Alt+B and N did not show the tables palette again"
+wait_for_focus "$tables" "the tables palette shown from the menu"
+xdotool key space
+wizard=$(find_window '^Разметчик таблиц$')
+[ -n "$wizard" ] || fail "Space on the tables palette did not open the table wizard"
+wait_for_focus "$wizard" "the table wizard opened by the keyboard"
+# The focus is on "Принять", where step 3's click left it; the tab order then runs "Отмена", the two
+# colours, the rows, the columns, the border and back to "Принять". Tab selects a field's text.
+xdotool key Tab Tab Tab Tab 1 Tab 2 Tab Tab Return
+wait_for_focus "$editor" "after the wizard accepted with Enter, the editor"
+expect_editor_text "$expected/tables.txt" "the page followed by the 2 x 3 and the 1 x 2 tables"
+xdotool key alt+a r
+dialog=$(find_window '^Сохранить')
+[ -n "$dialog" ] || fail "Alt+A and R (Файл, Сохранить как...) did not open the save dialog"
+wait_for_focus "$dialog" "the save dialog opened by the keyboard"
+xdotool key ctrl+a
+xdotool type walk
+xdotool key Return
+saved=$documents/walk.html
+for _ in $(seq 50); do
+  [ -s "$saved" ] && break
+  sleep 0.1
+done
+[ -s "$saved" ] || fail "no file $saved after the save dialog (documents: $(ls -A "$documents"))"
+expect_file "$expected/walk.html" "$saved" "the file saved by the keyboard is not the editor's text"
+[ -n "$(find_window "^\\[$saved\\]\$")" ] || fail "the editor's caption does not name $saved"
+
+# 6. 25 typed characters, a forced end, and the recovery question at the next start.
+step=6
 click_at 600 600
 wait_for_focus "$editor" "the editor, clicked"
 xdotool key ctrl+End
@@ -242,8 +290,8 @@ editor=$(find_window '^\[Безымянный\]$')
 [ -n "$editor" ] || fail "the restored document is not untitled"
 expect_editor_text "$expected/restored.txt" "the text of the recovery file"
 
-# 6. Exit from the "Файл" menu with the restored (modified) page asks first; Enter ends the program.
-step=6
+# 7. Exit from the "Файл" menu with the restored (modified) page asks first; Enter ends the program.
+step=7
 click_at 24 8
 menu=$(find_window '^zarvik$')
 [ -n "$menu" ] || fail "the Файл menu did not open"
@@ -256,4 +304,4 @@ wait_for_end || fail "the program is still running after the exit question was a
 [ "$exit_status" = 0 ] || fail "the program ended with status $exit_status"
 [ ! -e "$recovery" ] || fail "the recovery file is still there after the exit"
 
-echo "end-to-end run passed: layout, paragraph, table wizard, save, recovery, exit"
+echo "end-to-end run passed: layout, paragraph, table wizard, save, keyboard walk, recovery, exit"

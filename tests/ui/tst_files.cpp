@@ -37,6 +37,7 @@ private slots:
     void cancelled_save_keeps_the_document_untitled();
     void failed_save_as_keeps_path_flags_and_captions();
     void open_converts_line_breaks_and_save_writes_crlf();
+    void open_takes_a_name_without_a_dot_as_it_stands();
     void open_and_save_keep_the_encoding_data();
     void open_and_save_keep_the_encoding();
     void unencodable_characters_ask_before_writing();
@@ -173,6 +174,22 @@ void TestFiles::open_converts_line_breaks_and_save_writes_crlf()
     main_form->E_undo->trigger();
     main_form->F_save->trigger();
     QCOMPARE(read_file(path), QByteArray("a\r\nb\r\nc\r\nd"));
+}
+
+// The open dialog adds ".html" to a typed name only when no file has that name as it stands.
+void TestFiles::open_takes_a_name_without_a_dot_as_it_stands()
+{
+    QTemporaryDir folder;
+    QVERIFY(write_file(folder.filePath(u"notes"_s), "<p>notes</p>"));
+    QVERIFY(write_file(folder.filePath(u"page.html"_s), "<p>page</p>"));
+    auto failed = zarvik_test::answer_message_box(QMessageBox::Ok); // a failing open must not hang the test
+    open(folder.filePath(u"notes"_s));
+    QCOMPARE(window_form->windowTitle(), u'[' + folder.filePath(u"notes"_s) + u']');
+    QCOMPARE(window_form->Memo1->toPlainText(), u"<p>notes</p>"_s);
+    open(folder.filePath(u"page"_s));
+    QCOMPARE(window_form->windowTitle(), u'[' + folder.filePath(u"page.html"_s) + u']');
+    QCOMPARE(window_form->Memo1->toPlainText(), u"<p>page</p>"_s);
+    QVERIFY(!*failed);
 }
 
 void TestFiles::open_and_save_keep_the_encoding_data()
