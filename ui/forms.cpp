@@ -5,6 +5,7 @@
 #include "ui/browser_window.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
+#include "ui/error_box.h"
 #include "ui/file_drops.h"
 #include "ui/find_form.h"
 #include "ui/fonts_panel.h"
@@ -17,6 +18,8 @@
 #include "ui/tables_panel.h"
 
 #include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 Tmain_form *main_form = nullptr;
 Tcommon_form *common_form = nullptr;
@@ -147,4 +150,17 @@ void destroy_forms()
     table_form = nullptr;
     find1 = nullptr;
     check_form = nullptr;
+}
+
+void open_start_page(const QString &path)
+{
+    // Open asks nothing before it replaces the text.
+    if (window_form->recovered_text()) {
+        show_notice(QMessageBox::Information,
+                    u"Восстановлен текст прошлого сеанса, поэтому файл «%1» не открыт. Сохраните "
+                    u"восстановленный текст, затем откройте файл командой «Открыть»."_s.arg(path),
+                    window_form);
+        return;
+    }
+    main_form->open_document(path);
 }

@@ -2,6 +2,8 @@
 // references.
 #pragma once
 
+#include <QString>
+
 class Tmain_form;
 class Tcommon_form;
 class Ttables_form;
@@ -37,3 +39,7 @@ void connect_forms();
 
 // Destroys every window (tests create and destroy them once per test).
 void destroy_forms();
+
+// Opens a page named on the command line as Open would, unless the start-up has just restored a recovery
+// file's text, which exists nowhere else: then the page is left closed and a notice says why.
+void open_start_page(const QString &path);

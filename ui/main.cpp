@@ -1,6 +1,4 @@
 // Program entry: builds the eleven windows and runs until the main window has closed.
-#include "ui/edit_window.h"
-#include "ui/error_box.h"
 #include "ui/forms.h"
 #include "ui/interface_language.h"
 #include "ui/main_panel.h"
@@ -32,20 +30,11 @@ int main(int argc, char *argv[])
     install_web_engine_loader();
     create_forms();
     main_form->show();
-    // A page named on the command line (a file manager's "Open with") opens as Open opens it, after the
-    // recovery question that creating the windows may have asked. A text the user has just chosen to restore
-    // is not replaced by it: Open asks nothing before replacing, and that text exists nowhere else.
+    // A page named on the command line (a file manager's "Open with"), after the recovery question that
+    // creating the windows may have asked.
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1) {
-        const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.at(1)));
-        if (window_form->recovered_text())
-            show_notice(QMessageBox::Information,
-                        u"Восстановлен текст прошлого сеанса, поэтому файл «%1» не открыт. Сохраните "
-                        u"восстановленный текст, затем откройте файл командой «Открыть»."_s.arg(path),
-                        window_form);
-        else
-            main_form->open_document(path);
-    }
+    if (arguments.size() > 1)
+        open_start_page(QDir::cleanPath(QDir::current().absoluteFilePath(arguments.at(1))));
     // Window frames are known once the window system has decorated the windows: place them again.
     QTimer::singleShot(300, main_form, &Tmain_form::arrange_windows);
     const int result = QApplication::exec();

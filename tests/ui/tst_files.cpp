@@ -47,6 +47,8 @@ private slots:
     void exit_asks_when_modified();
     void start_offers_the_recovery_file_data();
     void start_offers_the_recovery_file();
+    void page_named_at_start_never_replaces_a_restored_text_data();
+    void page_named_at_start_never_replaces_a_restored_text();
     void preview_writes_the_recovery_file();
     void drop_opens_files_and_inserts_text_data();
     void drop_opens_files_and_inserts_text();
@@ -358,6 +360,39 @@ void TestFiles::start_offers_the_recovery_file()
         QCOMPARE(window_form->Memo1->toPlainText(), zarvik::page_template());
         QVERIFY(!window_form->modified());
         QVERIFY(!zarvik::recovery_exists());
+    }
+}
+
+void TestFiles::page_named_at_start_never_replaces_a_restored_text_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("restored: the page waits") << true;
+    QTest::newRow("not restored: the page opens") << false;
+}
+
+void TestFiles::page_named_at_start_never_replaces_a_restored_text()
+{
+    QFETCH(bool, restore);
+    const QString page = folder_.filePath(u"named.html"_s);
+    QVERIFY(write_file(page, "<html>named</html>"));
+    window_form->set_modified(false);
+    destroy_forms();
+    QVERIFY(QDir().mkpath(zarvik::recovery_folder()));
+    QVERIFY(write_file(zarvik::recovery_path(), "<html>\r\nrecovered\r\n"));
+    auto answered = zarvik_test::answer_message_box(restore ? QMessageBox::Yes : QMessageBox::No);
+    create_forms();
+    QVERIFY(*answered);
+    open_start_page(page);
+    const QList<QMessageBox *> notices = window_form->findChildren<QMessageBox *>();
+    if (restore) {
+        QCOMPARE(window_form->Memo1->toPlainText(), u"<html>\nrecovered\n"_s);
+        QVERIFY(main_form->untitled());
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices.first()->text().contains(page));
+    } else {
+        QCOMPARE(window_form->Memo1->toPlainText(), u"<html>named</html>"_s);
+        QVERIFY(!main_form->untitled());
+        QVERIFY(notices.isEmpty());
     }
 }
 
