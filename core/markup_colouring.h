@@ -1,0 +1,172 @@
+// Coloured markup: a line-by-line HTML tokenizer, the per-line start states of a document kept up to date
+// lazily, and the colours of the token kinds.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace zarvik {
+
+// What a run of characters is. `text` is everything outside markup, and the blanks and "=" inside a tag.
+enum class MarkupKind : quint8 {
+    text,
+    tag_punctuation, // "<", ">", "</", "/>" and a stray "/" inside a tag
+    tag_name,
+    attribute_name,
+    attribute_value, // quoted (with its quotes) or not
+    comment,         // "<!-- … -->", also "<!…>" and "<?…>"
+    character_reference,
+    doctype,
+    script, // the contents of <script>…</script>
+    style,  // the contents of <style>…</style>
+};
+inline constexpr int markup_kind_count = 10;
+
+// Where the tokenizer stands between two characters. The tag modes after a tag name say where in the tag.
+enum class MarkupMode : quint8 {
+    text,
+    tag_name,
+    before_attribute,
+    attribute_name,
+    after_attribute_name,
+    before_value,
+    value_unquoted,
+    value_double_quoted,
+    value_single_quoted,
+    comment,
+    bogus_comment,
+    doctype,
+    script,
+    style,
+};
+
+// The element whose start tag is being read: its contents after ">" are script or style, not markup.
+enum class MarkupElement : quint8 { other, script, style };
+
+// The tokenizer's whole state; at a line's start it is one byte (packed()).
+struct MarkupState
+{
+    MarkupMode mode = MarkupMode::text;
+    MarkupElement element = MarkupElement::other;
+
+    constexpr quint8 packed() const { return quint8(quint8(mode) | quint8(quint8(element) << 4)); }
+    static constexpr MarkupState from_packed(quint8 value)
+    {
+        return {MarkupMode(value & 0x0F), MarkupElement((value >> 4) & 0x03)};
+    }
+    friend constexpr bool operator==(MarkupState a, MarkupState b)
+    {
+        return a.mode == b.mode && a.element == b.element;
+    }
+};
+
+// A coloured run: `length` characters of `kind` from column `start` (UTF-16 units of the line).
+struct MarkupSpan
+{
+    MarkupKind kind = MarkupKind::text;
+    qsizetype start = 0;
+    qsizetype length = 0;
+
+    friend bool operator==(const MarkupSpan &a, const MarkupSpan &b)
+    {
+        return a.kind == b.kind && a.start == b.start && a.length == b.length;
+    }
+};
+
+// A column of a line where the tokenizer may resume with `state` alone.
+struct MarkupPoint
+{
+    qsizetype position = 0;
+    MarkupState state;
+};
+
+// The state after the last character of `line` read from `start`. A line break ends a tag name, an
+// attribute name and an unquoted value; a comment, a quoted value, a script or style block carry on.
+MarkupState markup_line_end_state(QStringView line, MarkupState start);
+
+// The runs of `line` (read from state `start` at its column 0) that fall in the columns [from, to),
+// clipped to them; adjacent runs of one kind are merged, and the runs cover the range without gaps. An
+// empty or inverted range, or one beyond the line, gives no runs. Never reads past the line.
+QList<MarkupSpan> markup_spans(QStringView line, MarkupState start, qsizetype from, qsizetype to);
+
+// The same, resuming at `resume` (a point markup_advance returned, or column 0 with the line's start
+// state) instead of the line's start; `from` must not be before resume.position.
+QList<MarkupSpan> markup_spans(QStringView line, MarkupPoint resume, qsizetype from, qsizetype to);
+
+// Reads `line` on from `point` to the first point at or after column `target` (or the line's end) where
+// the tokenizer can resume with its state alone; no point is more than a few hundred columns past target.
+MarkupPoint markup_advance(QStringView line, MarkupPoint point, qsizetype target);
+
+// How a kind is drawn on a light background: 0xRRGGBB and the font's weight and slant.
+struct MarkupStyle
+{
+    quint32 rgb = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
+// The style of `kind`; plain text is black, upright and regular.
+MarkupStyle markup_style(MarkupKind kind);
+
+// The start states of every line of one document, found on demand: opening a page reads no line, and
+// asking for line N reads the lines before N once. After an edit only the edited lines are read again, and
+// the following ones only until their states agree with what was stored before. Long lines keep resume
+// points every few thousand columns, so colouring the shown part of a long line reads only from the
+// nearest point before it.
+class MarkupColouring
+{
+public:
+    // Returns the text of `line` (without its break); may fill `buffer` and return a view of it.
+    using LineText = std::function<QStringView(qsizetype line, QString &buffer)>;
+
+    // `line_count` is at least 1 (an empty document has one empty line).
+    MarkupColouring(LineText line_text, qsizetype line_count);
+
+    // The whole text was replaced: forgets every state.
+    void reset(qsizetype line_count);
+
+    // The lines [first, first + removed) were replaced by the lines [first, first + inserted); the lines
+    // before and after them kept their text. A keystroke inside a line is (line, 1, 1), Enter (line, 1, 2).
+    // Values out of range are clamped to the document.
+    void lines_changed(qsizetype first, qsizetype removed, qsizetype inserted);
+
+    // The state at the start of `line`, reading the lines before it that were not yet read; lines out of
+    // range give the text state.
+    MarkupState line_start_state(qsizetype line);
+
+    // The runs of columns [from, to) of `line`, whose current text is `text` (what the LineText gives).
+    QList<MarkupSpan> line_spans(qsizetype line, QStringView text, qsizetype from, qsizetype to);
+
+    qsizetype line_count() const { return qsizetype(m_states.size()); }
+    // How many leading lines have a start state known to be right (grows only as lines are asked for).
+    qsizetype lines_known() const { return m_known; }
+
+private:
+    struct LongLine
+    {
+        qsizetype line = -1;
+        MarkupState start;
+        std::vector<MarkupPoint> points; // points[i] at or just after column i * long_line_step
+    };
+    static constexpr qsizetype long_line_step = 4096;
+
+    void ensure_known(qsizetype line);
+    MarkupPoint resume_point(qsizetype line, QStringView text, MarkupState start, qsizetype from);
+
+    LineText m_line_text;
+    // One byte a line: the packed start state, or `unknown`. Beyond the lines known to be right, a line
+    // without the `dirty` bit has the next line's state stored as read from its own state and text; the
+    // bit marks an edited line, and a line whose state changed after the next one was stored.
+    std::vector<quint8> m_states;
+    qsizetype m_known = 1;
+    std::array<LongLine, 4> m_long_lines;
+    size_t m_next_long_line = 0;
+    QString m_buffer;
+};
+
+} // namespace zarvik
