@@ -13,6 +13,8 @@ namespace {
 constexpr qsizetype run_limit = 1024;
 // A character reference longer than this is taken for plain text.
 constexpr qsizetype reference_limit = 40;
+// No step reads further than this past its own end (a tag name checked for "script", a reference's ";").
+constexpr qsizetype resume_margin = 16;
 
 constexpr quint8 unknown_state = 0x7F;
 constexpr quint8 dirty_bit = 0x80;
@@ -427,7 +429,7 @@ void MarkupColouring::reset(qsizetype line_count)
         entry = {};
 }
 
-void MarkupColouring::lines_changed(qsizetype first, qsizetype removed, qsizetype inserted)
+void MarkupColouring::lines_changed(qsizetype first, qsizetype removed, qsizetype inserted, qsizetype column)
 {
     const qsizetype count = line_count();
     first = std::clamp(first, qsizetype(0), count - 1);
@@ -440,8 +442,19 @@ void MarkupColouring::lines_changed(qsizetype first, qsizetype removed, qsizetyp
         return;
     }
     for (LongLine &entry : m_long_lines) {
-        if (entry.line >= first)
+        if (entry.line < first)
+            continue;
+        if (entry.line >= first + removed) {
+            entry.line += inserted - removed;
+        } else if (entry.line == first && removed > 0 && inserted > 0) {
+            // A step reads a few characters past its end: keep the points well before the change.
+            const auto kept =
+                std::find_if(entry.points.begin() + 1, entry.points.end(),
+                             [column](MarkupPoint point) { return point.position + resume_margin > column; });
+            entry.points.erase(kept, entry.points.end());
+        } else {
             entry = {};
+        }
     }
 
     // The first line keeps its start state (the text before it is unchanged); the new lines after it are
@@ -480,8 +493,10 @@ void MarkupColouring::ensure_known(qsizetype line)
             continue;
         }
         const QStringView text = m_line_text(m_known - 1, m_buffer);
-        const quint8 end =
-            markup_line_end_state(text, MarkupState::from_packed(m_states[current] & state_bits)).packed();
+        const MarkupState start = MarkupState::from_packed(m_states[current] & state_bits);
+        const quint8 end = (text.size() > long_line_step ? long_line_end_state(m_known - 1, text, start)
+                                                         : markup_line_end_state(text, start))
+                               .packed();
         // A state that changed breaks the chain: the stored state after it was read from the old one.
         const bool agrees = (next & state_bits) == end;
         m_states[current + 1] = quint8(end | (agrees ? (next & dirty_bit) : dirty_bit));
@@ -510,7 +525,7 @@ QList<MarkupSpan> MarkupColouring::line_spans(qsizetype line, QStringView text, 
     return markup_spans(text, resume, from, to);
 }
 
-MarkupPoint MarkupColouring::resume_point(qsizetype line, QStringView text, MarkupState start, qsizetype from)
+MarkupColouring::LongLine &MarkupColouring::long_line(qsizetype line, MarkupState start)
 {
     LongLine *entry = nullptr;
     for (LongLine &candidate : m_long_lines) {
@@ -527,16 +542,34 @@ MarkupPoint MarkupColouring::resume_point(qsizetype line, QStringView text, Mark
         entry->start = start;
         entry->points.assign(1, MarkupPoint{0, start});
     }
+    return *entry;
+}
+
+MarkupPoint MarkupColouring::resume_point(qsizetype line, QStringView text, MarkupState start, qsizetype from)
+{
+    LongLine &entry = long_line(line, start);
     const auto wanted = size_t(from / long_line_step);
-    while (entry->points.size() <= wanted) {
-        const auto column = qsizetype(entry->points.size()) * long_line_step;
-        entry->points.push_back(markup_advance(text, entry->points.back(), column));
+    while (entry.points.size() <= wanted && entry.points.back().position < text.size()) {
+        const auto column = qsizetype(entry.points.size()) * long_line_step;
+        entry.points.push_back(markup_advance(text, entry.points.back(), column));
     }
     // A point lands a little after its column, perhaps after `from`.
-    size_t index = wanted;
-    while (index > 0 && entry->points[index].position > from)
+    size_t index = std::min(wanted, entry.points.size() - 1);
+    while (index > 0 && entry.points[index].position > from)
         --index;
-    return entry->points[index];
+    return entry.points[index];
+}
+
+// Reading a long line to its end leaves its resume points behind, so that after a change only the part
+// from the change on is read again.
+MarkupState MarkupColouring::long_line_end_state(qsizetype line, QStringView text, MarkupState start)
+{
+    LongLine &entry = long_line(line, start);
+    while (entry.points.back().position < text.size()) {
+        const auto column = qsizetype(entry.points.size()) * long_line_step;
+        entry.points.push_back(markup_advance(text, entry.points.back(), column));
+    }
+    return at_line_end(entry.points.back().state);
 }
 
 } // namespace zarvik

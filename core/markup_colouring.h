@@ -132,8 +132,9 @@ public:
 
     // The lines [first, first + removed) were replaced by the lines [first, first + inserted); the lines
     // before and after them kept their text. A keystroke inside a line is (line, 1, 1), Enter (line, 1, 2).
-    // Values out of range are clamped to the document.
-    void lines_changed(qsizetype first, qsizetype removed, qsizetype inserted);
+    // `column` is the first column of `first` that changed when that line stays (removed and inserted at
+    // least 1): a long line then keeps its resume points before it. Values out of range are clamped.
+    void lines_changed(qsizetype first, qsizetype removed, qsizetype inserted, qsizetype column = 0);
 
     // The state at the start of `line`, reading the lines before it that were not yet read; lines out of
     // range give the text state.
@@ -156,7 +157,9 @@ private:
     static constexpr qsizetype long_line_step = 4096;
 
     void ensure_known(qsizetype line);
+    LongLine &long_line(qsizetype line, MarkupState start);
     MarkupPoint resume_point(qsizetype line, QStringView text, MarkupState start, qsizetype from);
+    MarkupState long_line_end_state(qsizetype line, QStringView text, MarkupState start);
 
     LineText m_line_text;
     // One byte a line: the packed start state, or `unknown`. Beyond the lines known to be right, a line

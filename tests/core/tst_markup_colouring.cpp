@@ -145,6 +145,7 @@ private slots:
     void damaged_markup_is_coloured_to_the_end_data();
     void damaged_markup_is_coloured_to_the_end();
     void part_of_a_long_line_matches_the_whole_line();
+    void edits_inside_a_long_line();
     void random_edits_match_colouring_from_scratch_data();
     void random_edits_match_colouring_from_scratch();
     void colours_are_readable_on_white();
@@ -488,6 +489,42 @@ void TestMarkupColouring::part_of_a_long_line_matches_the_whole_line()
         }
         // Scrolling back to the left reuses the points already found.
         QCOMPARE(document.colouring.line_spans(1, line, 9000, 9100), clipped(whole, 9000, 9100));
+    }
+}
+
+// Typing into a long line keeps its resume points before the change: after each random insertion or
+// deletion, parts of the line and the next line's state still match reading the text from scratch, also
+// when the line's own start state changes.
+void TestMarkupColouring::edits_inside_a_long_line()
+{
+    const QStringList pieces = {u"<div class=\"a\">"_s, u"<!--"_s,    u"-->"_s,   u"<script>"_s,
+                                u"</script>"_s,         u"\""_s,      u"&amp;"_s, u"text "_s,
+                                u"<style>"_s,           u"</style>"_s};
+    QString line;
+    while (line.size() < 60'000)
+        line += u"<p title='x'>Текст &lt; <!-- c --> <b>жирный</b></p>"_s;
+    Document document({u"<p>"_s, line, u"<b>"_s, u"x"_s});
+    QRandomGenerator random(23);
+    for (int edit = 0; edit < 80; ++edit) {
+        QString &text = document.lines[1];
+        if (edit % 10 == 9) {
+            document.replace(0, 1, {document.lines.at(0) == u"<p>"_s ? u"<p><!--"_s : u"<p>"_s});
+        } else {
+            const auto column = qsizetype(random.bounded(int(text.size()) + 1));
+            if (random.bounded(2) == 0)
+                text.insert(column, pieces.at(int(random.bounded(pieces.size()))));
+            else
+                text.remove(column, qsizetype(random.bounded(1, 40)));
+            document.colouring.lines_changed(1, 1, 1, column);
+        }
+        const QList<MarkupState> expected = states_from_scratch(document.lines);
+        QCOMPARE(document.colouring.line_start_state(2), expected.at(2));
+        const QList<MarkupSpan> whole = zarvik::markup_spans(text, expected.at(1), 0, text.size());
+        for (int ask = 0; ask < 3; ++ask) {
+            const auto from = qsizetype(random.bounded(int(text.size())));
+            QCOMPARE(document.colouring.line_spans(1, text, from, from + 200),
+                     clipped(whole, from, from + 200));
+        }
     }
 }
 
