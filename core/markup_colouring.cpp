@@ -452,6 +452,7 @@ void MarkupColouring::lines_changed(qsizetype first, qsizetype removed, qsizetyp
                 std::find_if(entry.points.begin() + 1, entry.points.end(),
                              [column](MarkupPoint point) { return point.position + resume_margin > column; });
             entry.points.erase(kept, entry.points.end());
+            entry.after_edit.clear();
         } else {
             entry = {};
         }
@@ -525,6 +526,38 @@ QList<MarkupSpan> MarkupColouring::line_spans(qsizetype line, QStringView text, 
     return markup_spans(text, resume, from, to);
 }
 
+void MarkupColouring::line_edited(qsizetype line, qsizetype column, qsizetype removed, qsizetype inserted)
+{
+    if (line < 0 || line >= line_count())
+        return;
+    m_states[size_t(line)] |= dirty_bit;
+    m_known = std::min(m_known, line + 1);
+    for (LongLine &entry : m_long_lines) {
+        if (entry.line != line || entry.points.empty())
+            continue;
+        // What was read from the end of the change on holds again wherever the new reading meets it.
+        std::vector<MarkupPoint> moved;
+        const qsizetype change_end = column + removed;
+        for (const std::vector<MarkupPoint> *list : {&entry.points, &entry.after_edit}) {
+            for (const MarkupPoint point : *list) {
+                if (point.position >= change_end)
+                    moved.push_back({point.position + inserted - removed, point.state});
+            }
+        }
+        std::sort(moved.begin(), moved.end(),
+                  [](MarkupPoint a, MarkupPoint b) { return a.position > b.position; });
+        moved.erase(std::unique(moved.begin(), moved.end(),
+                                [](MarkupPoint a, MarkupPoint b) { return a.position == b.position; }),
+                    moved.end());
+        entry.after_edit = std::move(moved);
+        // A step reads a few characters past its end: keep the points well before the change.
+        const auto kept =
+            std::find_if(entry.points.begin() + 1, entry.points.end(),
+                         [column](MarkupPoint point) { return point.position + resume_margin > column; });
+        entry.points.erase(kept, entry.points.end());
+    }
+}
+
 MarkupColouring::LongLine &MarkupColouring::long_line(qsizetype line, MarkupState start)
 {
     LongLine *entry = nullptr;
@@ -539,25 +572,52 @@ MarkupColouring::LongLine &MarkupColouring::long_line(qsizetype line, MarkupStat
         entry->line = line;
     }
     if (entry->points.empty() || !(entry->start == start)) {
+        // The text is the same: the points read from the old start become points to meet.
+        for (auto point = entry->points.rbegin(); point != entry->points.rend(); ++point) {
+            if (entry->after_edit.empty() || point->position < entry->after_edit.back().position)
+                entry->after_edit.push_back(*point);
+        }
         entry->start = start;
         entry->points.assign(1, MarkupPoint{0, start});
     }
     return *entry;
 }
 
+// Reads on from the last point until a point lies at or past `until` (or at the line's end), leaving a
+// point about every long_line_step columns.
+void MarkupColouring::extend_points(LongLine &entry, QStringView text, qsizetype until)
+{
+    until = std::min(until, text.size());
+    std::vector<MarkupPoint> &ahead = entry.after_edit;
+    while (entry.points.back().position < until) {
+        const MarkupPoint last = entry.points.back();
+        while (!ahead.empty() &&
+               (ahead.back().position <= last.position || ahead.back().position > text.size()))
+            ahead.pop_back();
+        qsizetype target = last.position + long_line_step;
+        if (!ahead.empty())
+            target = std::min(target, ahead.back().position);
+        const MarkupPoint point = markup_advance(text, last, target);
+        m_long_line_columns_read += point.position - last.position;
+        while (!ahead.empty() && ahead.back().position < point.position)
+            ahead.pop_back();
+        if (!ahead.empty() && ahead.back().position == point.position && ahead.back().state == point.state) {
+            entry.points.insert(entry.points.end(), ahead.rbegin(), ahead.rend());
+            ahead.clear();
+        } else {
+            entry.points.push_back(point);
+        }
+    }
+}
+
 MarkupPoint MarkupColouring::resume_point(qsizetype line, QStringView text, MarkupState start, qsizetype from)
 {
     LongLine &entry = long_line(line, start);
-    const auto wanted = size_t(from / long_line_step);
-    while (entry.points.size() <= wanted && entry.points.back().position < text.size()) {
-        const auto column = qsizetype(entry.points.size()) * long_line_step;
-        entry.points.push_back(markup_advance(text, entry.points.back(), column));
-    }
-    // A point lands a little after its column, perhaps after `from`.
-    size_t index = std::min(wanted, entry.points.size() - 1);
-    while (index > 0 && entry.points[index].position > from)
-        --index;
-    return entry.points[index];
+    extend_points(entry, text, from);
+    const auto after =
+        std::upper_bound(entry.points.begin(), entry.points.end(), from,
+                         [](qsizetype column, MarkupPoint point) { return column < point.position; });
+    return *(after - 1);
 }
 
 // Reading a long line to its end leaves its resume points behind, so that after a change only the part
@@ -565,10 +625,7 @@ MarkupPoint MarkupColouring::resume_point(qsizetype line, QStringView text, Mark
 MarkupState MarkupColouring::long_line_end_state(qsizetype line, QStringView text, MarkupState start)
 {
     LongLine &entry = long_line(line, start);
-    while (entry.points.back().position < text.size()) {
-        const auto column = qsizetype(entry.points.size()) * long_line_step;
-        entry.points.push_back(markup_advance(text, entry.points.back(), column));
-    }
+    extend_points(entry, text, text.size());
     return at_line_end(entry.points.back().state);
 }
 

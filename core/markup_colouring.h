@@ -136,6 +136,11 @@ public:
     // least 1): a long line then keeps its resume points before it. Values out of range are clamped.
     void lines_changed(qsizetype first, qsizetype removed, qsizetype inserted, qsizetype column = 0);
 
+    // The characters [column, column + removed) of `line` were replaced by `inserted` others, none a line
+    // break: a keystroke, a deletion, a paste inside one line. A long line then reads again only from the
+    // change to where its reading meets what it read before.
+    void line_edited(qsizetype line, qsizetype column, qsizetype removed, qsizetype inserted);
+
     // The state at the start of `line`, reading the lines before it that were not yet read; lines out of
     // range give the text state.
     MarkupState line_start_state(qsizetype line);
@@ -146,18 +151,24 @@ public:
     qsizetype line_count() const { return qsizetype(m_states.size()); }
     // How many leading lines have a start state known to be right (grows only as lines are asked for).
     qsizetype lines_known() const { return m_known; }
+    // How many columns of long lines were read for their resume points and end states, in all.
+    qsizetype long_line_columns_read() const { return m_long_line_columns_read; }
 
 private:
     struct LongLine
     {
         qsizetype line = -1;
         MarkupState start;
-        std::vector<MarkupPoint> points; // points[i] at or just after column i * long_line_step
+        std::vector<MarkupPoint> points; // from column 0 on, in order, about long_line_step apart
+        // Points read before an edit, past it, moved with the text after it; last in order first. Once the
+        // reading after the edit meets one of them, it and all after it are right again.
+        std::vector<MarkupPoint> after_edit;
     };
     static constexpr qsizetype long_line_step = 4096;
 
     void ensure_known(qsizetype line);
     LongLine &long_line(qsizetype line, MarkupState start);
+    void extend_points(LongLine &entry, QStringView text, qsizetype until);
     MarkupPoint resume_point(qsizetype line, QStringView text, MarkupState start, qsizetype from);
     MarkupState long_line_end_state(qsizetype line, QStringView text, MarkupState start);
 
@@ -169,6 +180,7 @@ private:
     qsizetype m_known = 1;
     std::array<LongLine, 4> m_long_lines;
     size_t m_next_long_line = 0;
+    qsizetype m_long_line_columns_read = 0;
     QString m_buffer;
 };
 

@@ -146,6 +146,7 @@ private slots:
     void damaged_markup_is_coloured_to_the_end();
     void part_of_a_long_line_matches_the_whole_line();
     void edits_inside_a_long_line();
+    void an_edit_in_a_long_line_reads_on_until_the_old_reading_is_met();
     void random_edits_match_colouring_from_scratch_data();
     void random_edits_match_colouring_from_scratch();
     void colours_are_readable_on_white();
@@ -492,30 +493,34 @@ void TestMarkupColouring::part_of_a_long_line_matches_the_whole_line()
     }
 }
 
-// Typing into a long line keeps its resume points before the change: after each random insertion or
-// deletion, parts of the line and the next line's state still match reading the text from scratch, also
-// when the line's own start state changes.
+// Typing into a long line keeps its resume points before the change and, past it, those that the new
+// reading meets: after each random insertion, deletion or replacement, parts of the line and the next
+// line's state still match reading the text from scratch, also when the line's own start state changes.
 void TestMarkupColouring::edits_inside_a_long_line()
 {
     const QStringList pieces = {u"<div class=\"a\">"_s, u"<!--"_s,    u"-->"_s,   u"<script>"_s,
                                 u"</script>"_s,         u"\""_s,      u"&amp;"_s, u"text "_s,
                                 u"<style>"_s,           u"</style>"_s};
+    QRandomGenerator random(23);
     QString line;
     while (line.size() < 60'000)
-        line += u"<p title='x'>Текст &lt; <!-- c --> <b>жирный</b></p>"_s;
+        line += pieces.at(int(random.bounded(pieces.size()))) + u"Текст "_s.repeated(int(random.bounded(20)));
     Document document({u"<p>"_s, line, u"<b>"_s, u"x"_s});
-    QRandomGenerator random(23);
     for (int edit = 0; edit < 80; ++edit) {
         QString &text = document.lines[1];
         if (edit % 10 == 9) {
             document.replace(0, 1, {document.lines.at(0) == u"<p>"_s ? u"<p><!--"_s : u"<p>"_s});
         } else {
             const auto column = qsizetype(random.bounded(int(text.size()) + 1));
-            if (random.bounded(2) == 0)
-                text.insert(column, pieces.at(int(random.bounded(pieces.size()))));
+            const QString added =
+                random.bounded(2) == 0 ? pieces.at(int(random.bounded(pieces.size()))) : QString();
+            const qsizetype removed =
+                std::min(text.size() - column, qsizetype(random.bounded(added.isEmpty() ? 40 : 3)));
+            text.replace(column, removed, added);
+            if (edit % 3 == 0)
+                document.colouring.lines_changed(1, 1, 1, column);
             else
-                text.remove(column, qsizetype(random.bounded(1, 40)));
-            document.colouring.lines_changed(1, 1, 1, column);
+                document.colouring.line_edited(1, column, removed, added.size());
         }
         const QList<MarkupState> expected = states_from_scratch(document.lines);
         QCOMPARE(document.colouring.line_start_state(2), expected.at(2));
@@ -525,6 +530,38 @@ void TestMarkupColouring::edits_inside_a_long_line()
             QCOMPARE(document.colouring.line_spans(1, text, from, from + 200),
                      clipped(whole, from, from + 200));
         }
+    }
+}
+
+// Typing in the middle of a 200 000-column line re-reads from the change to the next point read before,
+// not to the line's end, also when it opens a comment that a later "-->" closes.
+void TestMarkupColouring::an_edit_in_a_long_line_reads_on_until_the_old_reading_is_met()
+{
+    const QString line = u"<p class=\"a\">Текст &amp; текст</p> <!-- c -->"_s.repeated(5000);
+    Document document({line, u"<p>"_s});
+    zarvik::MarkupColouring &colouring = document.colouring;
+    QCOMPARE(colouring.line_start_state(1), MarkupState());
+    QCOMPARE(colouring.long_line_columns_read(), line.size());
+
+    struct Edit
+    {
+        qsizetype column;
+        qsizetype removed;
+        QString added;
+    };
+    const qsizetype middle = line.indexOf(u"Текст"_s, 100'000) + 2;
+    for (const Edit &edit : {Edit{middle, 0, u"x"_s}, Edit{middle, 1, QString()}, Edit{middle, 0, u"<!--"_s},
+                             Edit{middle, 4, QString()}, Edit{10, 0, u"<b>"_s}}) {
+        const qsizetype read_before = colouring.long_line_columns_read();
+        document.lines[0].replace(edit.column, edit.removed, edit.added);
+        colouring.line_edited(0, edit.column, edit.removed, edit.added.size());
+        QCOMPARE(colouring.line_start_state(1), MarkupState());
+        QVERIFY2(colouring.long_line_columns_read() - read_before < 3 * 4096,
+                 qPrintable(QString::number(colouring.long_line_columns_read() - read_before)));
+        const QString &text = document.lines.at(0);
+        const QList<MarkupSpan> whole = zarvik::markup_spans(text, MarkupState(), 0, text.size());
+        for (const qsizetype from : {qsizetype(0), edit.column - 50, edit.column + 5000, text.size() - 100})
+            QCOMPARE(colouring.line_spans(0, text, from, from + 100), clipped(whole, from, from + 100));
     }
 }
 
