@@ -99,7 +99,7 @@ QList<MarkupSpan> markup_spans(QStringView line, MarkupState start, qsizetype fr
 QList<MarkupSpan> markup_spans(QStringView line, MarkupPoint resume, qsizetype from, qsizetype to);
 
 // Reads `line` on from `point` to the first point at or after column `target` (or the line's end) where
-// the tokenizer can resume with its state alone; no point is more than a few hundred columns past target.
+// the tokenizer can resume with its state alone; no point is more than about a thousand columns past it.
 MarkupPoint markup_advance(QStringView line, MarkupPoint point, qsizetype target);
 
 // How a kind is drawn on a light background: 0xRRGGBB and the font's weight and slant.

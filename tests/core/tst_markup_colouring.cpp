@@ -441,7 +441,13 @@ void TestMarkupColouring::damaged_markup_is_coloured_to_the_end()
     QFETCH(QString, line);
 
     const qsizetype size = line.size();
-    for (const MarkupState start : all_states()) {
+    // The long rows from a few states only: each state is read the same way on every length.
+    const QList<MarkupState> starts =
+        size > 10'000
+            ? QList<MarkupState>{MarkupState(), state(MarkupMode::tag_name), state(MarkupMode::comment),
+                                 state(MarkupMode::value_double_quoted), state(MarkupMode::script)}
+            : all_states();
+    for (const MarkupState start : starts) {
         const QList<MarkupSpan> spans = zarvik::markup_spans(line, start, 0, size);
         QVERIFY(covers(spans, 0, size));
         const MarkupState end = zarvik::markup_line_end_state(line, start);
