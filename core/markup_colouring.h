@@ -178,7 +178,8 @@ private:
     // bit marks an edited line, and a line whose state changed after the next one was stored.
     std::vector<quint8> m_states;
     qsizetype m_known = 1;
-    std::array<LongLine, 4> m_long_lines;
+    // Enough for every long line a view shows at once; the oldest entry gives way to a new line.
+    std::array<LongLine, 64> m_long_lines;
     size_t m_next_long_line = 0;
     qsizetype m_long_line_columns_read = 0;
     QString m_buffer;
