@@ -96,13 +96,13 @@ QByteArray read_file(const QString &path)
     return file.readAll();
 }
 
-// The bare control is set up as the editor's Memo1 is (font, no wrapping, scroll bars, size), so both lay
-// out the same lines.
-QPlainTextEdit *make_bare_control(const QPlainTextEdit *like)
+// The bare control is set up as the editor's Memo1 is (font, no wrapping, scroll bars, size), so both show
+// the same lines.
+QPlainTextEdit *make_bare_control(const EditorView *like)
 {
     auto *bare = new QPlainTextEdit;
     bare->setFont(like->font());
-    bare->setLineWrapMode(like->lineWrapMode());
+    bare->setLineWrapMode(QPlainTextEdit::NoWrap);
     bare->setHorizontalScrollBarPolicy(like->horizontalScrollBarPolicy());
     bare->setVerticalScrollBarPolicy(like->verticalScrollBarPolicy());
     bare->resize(like->size());
@@ -136,6 +136,28 @@ int text_length(const QPlainTextEdit *edit)
     return edit->document()->characterCount() - 1;
 }
 
+// The same for our editor view.
+void caret_to_middle(EditorView *edit)
+{
+    const zarvik::TextBuffer &text = edit->buffer();
+    const qsizetype line = text.line_of(text.length() / 2);
+    edit->set_caret(std::min(text.line_start(line) + 5, text.line_end(line)));
+}
+
+void caret_to_next_line(EditorView *edit)
+{
+    const zarvik::TextBuffer &text = edit->buffer();
+    const qsizetype line = text.line_of(edit->caret_position()) + 1;
+    if (line >= text.line_count())
+        return;
+    edit->set_caret(std::min(text.line_start(line) + 5, text.line_end(line)));
+}
+
+int text_length(const EditorView *edit)
+{
+    return int(edit->length());
+}
+
 QByteArray utf8_crlf(const QString &text)
 {
     QByteArray bytes;
@@ -148,7 +170,7 @@ QByteArray utf8_crlf(const QString &text)
 void bench_open(const QString &path, QPlainTextEdit *bare, int repetitions)
 {
     Samples samples;
-    QPlainTextEdit *memo = window_form->Memo1;
+    EditorView *memo = window_form->Memo1;
     const QString page_template = zarvik::page_template();
     for (int round = 0; round < repetitions; ++round) {
         window_form->load_text(page_template, utf8_crlf(page_template));
@@ -188,7 +210,7 @@ void bench_open(const QString &path, QPlainTextEdit *bare, int repetitions)
 
 // One key press and release through the whole event path (shortcut override, the application's and the
 // window's filters, the control, the change notification and our bookkeeping).
-qint64 keystroke(QPlainTextEdit *edit, int index)
+qint64 keystroke(QWidget *edit, int index)
 {
     // Latin and Cyrillic letters in turn: one and two UTF-8 bytes in our copy.
     static const QString letters = u"aяbюcэ"_s;
@@ -202,9 +224,10 @@ qint64 keystroke(QPlainTextEdit *edit, int index)
 // The keystrokes that wrote the recovery file are also timed against one QFile::write of the same bytes.
 void bench_keystrokes(Twindow_form *small_window, QPlainTextEdit *bare, int count, const QString &folder)
 {
-    QPlainTextEdit *memo = window_form->Memo1;
-    for (QPlainTextEdit *edit : {memo, bare, small_window->Memo1})
+    EditorView *memo = window_form->Memo1;
+    for (EditorView *edit : {memo, small_window->Memo1})
         caret_to_middle(edit);
+    caret_to_middle(bare);
     settle();
 
     Samples large;
@@ -217,8 +240,9 @@ void bench_keystrokes(Twindow_form *small_window, QPlainTextEdit *bare, int coun
     constexpr int letters_per_line = 10;
     for (int index = 0; index < count; ++index) {
         if (index > 0 && index % letters_per_line == 0) {
-            for (QPlainTextEdit *edit : {memo, bare, small_window->Memo1})
+            for (EditorView *edit : {memo, small_window->Memo1})
                 caret_to_next_line(edit);
+            caret_to_next_line(bare);
             settle();
         }
         const qint64 ours = keystroke(memo, index);
@@ -277,7 +301,7 @@ void bench_find(const QString &needle, int repetitions)
     }
     if (hit.position < 0 || found < 0 || found_by_view != size_t(found))
         fail(u"find: the needle was not found"_s);
-    if (window_form->Memo1->document()->toPlainText().mid(hit.position, hit.length) != needle)
+    if (window_form->Memo1->buffer().mid(hit.position, hit.length) != needle)
         fail(u"find: the hit is not at the needle"_s);
     if (found < bytes.size() * 9 / 10)
         note(u"find: the needle stands before the last tenth of the page"_s);
@@ -303,9 +327,9 @@ void bench_table(QPlainTextEdit *bare, int repetitions)
 
     // The control counts each CR LF of the markup as one line break.
     const int table_length = int(table.size() - table.count(u'\r'));
-    QPlainTextEdit *memo = window_form->Memo1;
-    for (QPlainTextEdit *edit : {memo, bare})
-        caret_to_middle(edit);
+    EditorView *memo = window_form->Memo1;
+    caret_to_middle(memo);
+    caret_to_middle(bare);
     settle();
     Samples samples;
     for (int round = 0; round < repetitions; ++round) {
@@ -402,7 +426,7 @@ int main(int argc, char *argv[])
         bench_table(bare, parser.value(tables_option).toInt());
 
     // The bookkeeping must have kept its copy equal to the control's text through every case.
-    if (window_form->Memo1->toPlainText() != window_form->document_text().text())
+    if (window_form->Memo1->text() != window_form->document_text().text())
         fail(u"the editor's copy differs from the control's text"_s);
 
     window_form->set_modified(false);
