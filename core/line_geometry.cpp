@@ -38,8 +38,16 @@ double CharacterAdvances::unit_advance(QStringView line, qsizetype index) const
 double CharacterAdvances::advance(QStringView line, qsizetype from, qsizetype to, double start) const
 {
     double x = start;
+    const char16_t *units = line.utf16();
+    const float *table = basic_.data();
     for (qsizetype i = from; i < to; ++i) {
-        if (line[i] == u'\t')
+        // The common case first: a measured character that is no tab and no half of a pair.
+        const char16_t unit = units[i];
+        if (unit != u'\t' && (unit < 0xD800 || unit >= 0xE000) && table[unit] >= 0) {
+            x += table[unit];
+            continue;
+        }
+        if (unit == u'\t')
             x = next_tab_stop(x);
         else
             x += unit_advance(line, i);
@@ -92,6 +100,16 @@ qsizetype LineCheckpoints::column_at(QStringView line, double x, const Character
     const qsizetype checkpoint = std::max<qsizetype>(0, qsizetype(after - x_.begin()) - 1);
     const qsizetype from = checkpoint * step;
     return advances.column_at(line, from, line.size(), x_[size_t(checkpoint)], x);
+}
+
+double LineCheckpoints::estimated_width(QStringView line, const CharacterAdvances &advances)
+{
+    if (x_.size() == 1)
+        extend_to(line, 1, advances);
+    const qsizetype known = (qsizetype(x_.size()) - 1) * step;
+    if (known + step > line.size())
+        return width(line, advances);
+    return x_.back() + double(line.size() - known) * (x_.back() / double(known));
 }
 
 void LineCheckpoints::invalidate_from(qsizetype column)

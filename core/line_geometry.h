@@ -52,6 +52,10 @@ public:
     {
         return x_of(line, line.size(), advances);
     }
+    // The width as far as it is known: exact once the checkpoints reach the end, before that the known part
+    // plus the rest at the known part's average advance (at least one stretch is measured). Costs no sum
+    // over the unknown part, so a scroll bar can be sized for a 10 MB line as it is opened.
+    double estimated_width(QStringView line, const CharacterAdvances &advances);
     // The line changed from `column` on.
     void invalidate_from(qsizetype column);
 

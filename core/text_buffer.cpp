@@ -4,18 +4,61 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zarvik {
 
 namespace {
 
 constexpr qsizetype minimum_gap = 4096;
 
+bool needs_normalizing(char16_t unit)
+{
+    return unit == u'\r' || unit == 0x2029;
+}
+
+// Appends to `starts` the position after every "\n" of units[0, count), offset by `base`. Returns false, with
+// `starts` incomplete, at the first "\r" or U+2029: the text must be normalized first. x86-64 looks at eight
+// units per step, as the pages of one long line have nearly no break to stop at.
+bool scan_breaks(const char16_t *units, qsizetype count, qsizetype base, std::vector<qsizetype> &starts)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i line_feed = _mm_set1_epi16(short(u'\n'));
+    const __m128i carriage_return = _mm_set1_epi16(short(u'\r'));
+    const __m128i paragraph = _mm_set1_epi16(short(0x2029));
+    for (; i + 8 <= count; i += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i any = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(block, line_feed), _mm_cmpeq_epi16(block, carriage_return)),
+            _mm_cmpeq_epi16(block, paragraph));
+        if (_mm_movemask_epi8(any) == 0)
+            continue;
+        for (qsizetype j = i; j < i + 8; ++j) {
+            if (needs_normalizing(units[j]))
+                return false;
+            if (units[j] == u'\n')
+                starts.push_back(base + j + 1);
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        if (needs_normalizing(units[i]))
+            return false;
+        if (units[i] == u'\n')
+            starts.push_back(base + i + 1);
+    }
+    return true;
+}
+
 } // namespace
 
 QString TextBuffer::normalized_breaks(QStringView text)
 {
-    const bool clean = std::none_of(text.begin(), text.end(),
-                                    [](QChar c) { return c.unicode() == u'\r' || c.unicode() == 0x2029; });
+    const bool clean =
+        std::none_of(text.begin(), text.end(), [](QChar c) { return needs_normalizing(c.unicode()); });
     if (clean)
         return text.toString();
     QString result;
@@ -35,22 +78,19 @@ QString TextBuffer::normalized_breaks(QStringView text)
     return result;
 }
 
-void TextBuffer::assign(QStringView text)
+void TextBuffer::assign(const QString &text)
 {
-    const QString normalized = normalized_breaks(text);
-    length_ = normalized.size();
-    buffer_.assign(reinterpret_cast<const char16_t *>(normalized.utf16()),
-                   reinterpret_cast<const char16_t *>(normalized.utf16()) + length_);
-    // The gap at the end: the first keystrokes after loading need no move of the text.
-    buffer_.resize(size_t(length_ + minimum_gap));
-    gap_begin_ = length_;
-    gap_end_ = qsizetype(buffer_.size());
     head_.assign(1, 0);
     tail_.clear();
-    const char16_t *units = buffer_.data();
-    for (qsizetype i = 0; i < length_; ++i)
-        if (units[i] == u'\n')
-            head_.push_back(i + 1);
+    storage_ = text;
+    if (!scan_breaks(reinterpret_cast<const char16_t *>(storage_.constData()), storage_.size(), 0, head_)) {
+        storage_ = normalized_breaks(text);
+        head_.assign(1, 0);
+        scan_breaks(reinterpret_cast<const char16_t *>(storage_.constData()), storage_.size(), 0, head_);
+    }
+    // No gap yet: the first edit makes one, and with it the buffer's own copy of a shared text.
+    length_ = storage_.size();
+    gap_begin_ = gap_end_ = length_;
 }
 
 qsizetype TextBuffer::line_start(qsizetype line) const
@@ -89,8 +129,7 @@ QChar TextBuffer::at(qsizetype position) const
 {
     if (position < 0 || position >= length_)
         return {};
-    return QChar(position < gap_begin_ ? buffer_[size_t(position)]
-                                       : buffer_[size_t(position + gap_end_ - gap_begin_)]);
+    return storage_[position < gap_begin_ ? position : position + (gap_end_ - gap_begin_)];
 }
 
 QStringView TextBuffer::view(qsizetype position, qsizetype count) const
@@ -105,17 +144,19 @@ QStringView TextBuffer::view(qsizetype position, qsizetype count) const
             move_gap_to(position + count);
     }
     const qsizetype physical = position < gap_begin_ ? position : position + (gap_end_ - gap_begin_);
-    return {buffer_.data() + physical, count};
+    return {storage_.constData() + physical, count};
 }
 
 void TextBuffer::move_gap_to(qsizetype position) const
 {
-    char16_t *data = buffer_.data();
+    if (position == gap_begin_)
+        return;
+    char16_t *data = units();
     const qsizetype gap = gap_end_ - gap_begin_;
     if (position < gap_begin_)
         std::memmove(data + position + gap, data + position,
                      size_t(gap_begin_ - position) * sizeof(char16_t));
-    else if (position > gap_begin_)
+    else
         std::memmove(data + gap_begin_, data + gap_end_, size_t(position - gap_begin_) * sizeof(char16_t));
     gap_begin_ = position;
     gap_end_ = position + gap;
@@ -137,8 +178,8 @@ QString TextBuffer::replace(qsizetype position, qsizetype removed, QStringView a
 {
     position = std::clamp<qsizetype>(position, 0, length_);
     removed = std::clamp<qsizetype>(removed, 0, length_ - position);
-    const bool clean = std::none_of(added.begin(), added.end(),
-                                    [](QChar c) { return c.unicode() == u'\r' || c.unicode() == 0x2029; });
+    const bool clean =
+        std::none_of(added.begin(), added.end(), [](QChar c) { return needs_normalizing(c.unicode()); });
     QString normalized_storage;
     if (!clean) {
         normalized_storage = normalized_breaks(added);
@@ -153,24 +194,30 @@ QString TextBuffer::replace(qsizetype position, qsizetype removed, QStringView a
     while (!tail_.empty() && length_ - tail_.back() <= position + removed)
         tail_.pop_back();
 
-    move_gap_to(position);
-    QString removed_text(reinterpret_cast<const QChar *>(buffer_.data() + gap_end_), removed);
-    gap_end_ += removed;
-    if (gap_end_ - gap_begin_ < added.size()) {
-        const qsizetype after = qsizetype(buffer_.size()) - gap_end_;
-        const qsizetype new_size = std::max<qsizetype>(qsizetype(buffer_.size()) * 3 / 2,
-                                                       gap_begin_ + added.size() + after + minimum_gap);
-        buffer_.resize(size_t(new_size));
-        std::memmove(buffer_.data() + new_size - after, buffer_.data() + gap_end_,
-                     size_t(after) * sizeof(char16_t));
-        gap_end_ = new_size - after;
+    QString removed_text;
+    if (gap_end_ - gap_begin_ < added.size() - removed) {
+        // New storage with room: the text before the edit, a gap, then the text after the removed range.
+        const qsizetype after = length_ - position - removed;
+        const qsizetype gap = added.size() + std::max(minimum_gap, length_ / 8);
+        QString grown(position + gap + after, Qt::Uninitialized);
+        auto *target = reinterpret_cast<char16_t *>(grown.data());
+        const QStringView before_edit = view(0, position);
+        std::memcpy(target, before_edit.utf16(), size_t(position) * sizeof(char16_t));
+        const QStringView after_edit = view(position + removed, after);
+        std::memcpy(target + position + gap, after_edit.utf16(), size_t(after) * sizeof(char16_t));
+        removed_text = mid(position, removed);
+        storage_ = std::move(grown);
+        gap_begin_ = position;
+        gap_end_ = position + gap;
+    } else {
+        move_gap_to(position);
+        removed_text = QString(storage_.constData() + gap_end_, removed);
+        gap_end_ += removed;
     }
-    std::memcpy(buffer_.data() + gap_begin_, added.utf16(), size_t(added.size()) * sizeof(char16_t));
+    std::memcpy(units() + gap_begin_, added.utf16(), size_t(added.size()) * sizeof(char16_t));
     gap_begin_ += added.size();
     length_ += added.size() - removed;
-    for (qsizetype i = 0; i < added.size(); ++i)
-        if (added[i] == u'\n')
-            head_.push_back(position + i + 1);
+    scan_breaks(added.utf16(), added.size(), position, head_);
     return removed_text;
 }
 

@@ -15,10 +15,11 @@ class TextBuffer
 {
 public:
     TextBuffer() = default;
-    explicit TextBuffer(QStringView text) { assign(text); }
+    explicit TextBuffer(const QString &text) { assign(text); }
 
-    // Replaces the whole text; "\r\n", "\r", "\n" and U+2029 each become one "\n".
-    void assign(QStringView text);
+    // Replaces the whole text; "\r\n", "\r", "\n" and U+2029 each become one "\n". A text that needs no
+    // change is shared, not copied: the copy is made by the first edit.
+    void assign(const QString &text);
 
     qsizetype length() const { return length_; }
     // Lines are separated by breaks: an empty text has one line, a text ending in a break an empty last one.
@@ -46,10 +47,11 @@ public:
 
 private:
     void move_gap_to(qsizetype position) const;
+    char16_t *units() const { return reinterpret_cast<char16_t *>(storage_.data()); }
     void split_index_at(qsizetype line_count_before) const;
 
     // Storage with the gap between gap_begin_ and gap_end_; mutable so that reading a range may move it.
-    mutable std::vector<char16_t> buffer_;
+    mutable QString storage_;
     mutable qsizetype gap_begin_ = 0;
     mutable qsizetype gap_end_ = 0;
     qsizetype length_ = 0;

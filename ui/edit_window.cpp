@@ -105,7 +105,8 @@ void Twindow_form::closeEvent(QCloseEvent *event)
 
 void Twindow_form::contents_changed(qsizetype position, const QString &removed, const QString &added)
 {
-    text_.replace(position, removed.size(), added);
+    // The view hands over the removed text: our copy need not convert it back from UTF-8.
+    text_.replace_only(position, removed.size(), added);
     Memo1Change({position, removed, added.size()});
 }
 

@@ -344,9 +344,14 @@ qsizetype EditorView::column_at(qsizetype line, double x) const
     return advances_->column_at(text, 0, length, 0, x);
 }
 
-double EditorView::line_width(qsizetype line) const
+double EditorView::line_extent(qsizetype line) const
 {
-    return x_of(line, buffer_.line_end(line) - buffer_.line_start(line));
+    const qsizetype start = buffer_.line_start(line);
+    const qsizetype length = buffer_.line_end(line) - start;
+    const QStringView text = buffer_.view(start, length);
+    if (zarvik::LineCheckpoints *checkpoints = checkpoints_for(line, length))
+        return checkpoints->estimated_width(text, *advances_);
+    return advances_->advance(text, 0, length, 0);
 }
 
 int EditorView::visible_lines() const
@@ -366,15 +371,25 @@ void EditorView::update_scroll_bars()
     vertical->setRange(0, int(std::max<qsizetype>(0, buffer_.line_count() - shown)));
     vertical->setPageStep(shown);
     // The width is known for the lines measured so far (those shown and the caret's): it grows as more
-    // are shown, as a wider line comes into view.
+    // are shown, as a wider line comes into view. A long line counts as far as it is known (see
+    // estimated_width): opening a 10 MB line sums no advances beyond what is shown.
     const qsizetype first = first_visible_line();
     const qsizetype last = std::min(buffer_.line_count() - 1, first + shown);
+    // Long lines are asked again each time, as their known part grows; short ones are remembered.
+    double widest = widest_;
+    auto measure = [this, &widest](qsizetype line) {
+        const qsizetype length = buffer_.line_end(line) - buffer_.line_start(line);
+        const double extent = line_extent(line);
+        if (length <= long_line)
+            widest_ = std::max(widest_, extent);
+        widest = std::max(widest, extent);
+    };
     for (qsizetype line = first; line <= last; ++line)
-        widest_ = std::max(widest_, line_width(line));
-    widest_ = std::max(widest_, line_width(buffer_.line_of(caret_)));
+        measure(line);
+    measure(buffer_.line_of(caret_));
     QScrollBar *horizontal = horizontalScrollBar();
     const int page = viewport()->width();
-    horizontal->setRange(0, std::max(0, int(std::ceil(widest_)) + 2 * margin + 2 - page));
+    horizontal->setRange(0, std::max(0, int(std::ceil(widest)) + 2 * margin + 2 - page));
     horizontal->setPageStep(std::max(1, page));
 }
 
@@ -405,9 +420,10 @@ void EditorView::ensure_caret_visible()
         vertical->setValue(int(line));
     else if (line >= vertical->value() + shown)
         vertical->setValue(int(line - shown + 1));
+    // The caret's x first: on a long line it extends what is known of the line's width.
+    const double x = x_of(line, caret_ - buffer_.line_start(line));
     update_scroll_bars();
     QScrollBar *horizontal = horizontalScrollBar();
-    const double x = x_of(line, caret_ - buffer_.line_start(line));
     const int width = viewport()->width() - 2 * margin - 2;
     if (x < horizontal->value())
         horizontal->setValue(std::max(0, int(x) - width / 4));

@@ -128,7 +128,8 @@ private:
     // Geometry: per-line horizontal positions and the scroll offsets.
     double x_of(qsizetype line, qsizetype column) const;
     qsizetype column_at(qsizetype line, double x) const;
-    double line_width(qsizetype line) const;
+    // A line's width for the scroll bar: exact for a short line, as far as known for a long one.
+    double line_extent(qsizetype line) const;
     zarvik::LineCheckpoints *checkpoints_for(qsizetype line, qsizetype length) const;
     void reset_geometry();
     void update_scroll_bars();
@@ -160,7 +161,7 @@ private:
     std::unique_ptr<zarvik::CharacterAdvances> advances_;
     // Checkpoints of the long lines only; short lines are summed on the spot.
     mutable std::unordered_map<qsizetype, zarvik::LineCheckpoints> long_lines_;
-    mutable double widest_ = 0;
+    double widest_ = 0; // of the short lines measured so far
     double tab_characters_ = 8;
     double tab_distance_ = -1; // set explicitly, or from tab_characters_ spaces
     int line_height_ = 1;

@@ -143,12 +143,14 @@ void TestTextBuffer::replace_cases()
     QFETCH(QString, added);
     QFETCH(QString, expected);
     QFETCH(QString, removed_text);
+    const QString untouched(text.constData(), text.size()); // a deep copy
     TextBuffer buffer(text);
     qsizetype inserted = -1;
     QCOMPARE(buffer.replace(position, removed, added, &inserted), removed_text);
     QCOMPARE(inserted, TextBuffer::normalized_breaks(added).size());
     QCOMPARE(buffer.text(), expected);
     QCOMPARE(line_starts(buffer), naive_line_starts(expected));
+    QCOMPARE(text, untouched); // the text handed in is shared, never written
 }
 
 // Random edits and random reads against a QString: the same text, the same line starts, and lines found
@@ -244,6 +246,9 @@ void TestTextBuffer::checkpoints_match_plain_sums()
     int measured = 0;
     const CharacterAdvances advances = test_advances(&measured);
     LineCheckpoints checkpoints;
+    // Before anything is summed, the width is estimated from the first stretch alone.
+    const double first_stretch = naive_x(line, LineCheckpoints::step);
+    QCOMPARE(checkpoints.estimated_width(line, advances), first_stretch * line.size() / LineCheckpoints::step);
     for (int step = 0; step < 400; ++step) {
         if (step % 50 == 49) {
             // An edit in the line: positions after it change, the checkpoints before it stay.
@@ -261,6 +266,7 @@ void TestTextBuffer::checkpoints_match_plain_sums()
         QCOMPARE(checkpoints.column_at(line, x, advances), column);
     }
     QCOMPARE(checkpoints.width(line, advances), naive_x(line, line.size()));
+    QCOMPARE(checkpoints.estimated_width(line, advances), naive_x(line, line.size()));
     QCOMPARE(measured, 4); // a, i, W and the pair; a tab is never measured
 }
 
