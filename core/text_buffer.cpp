@@ -78,6 +78,13 @@ QString TextBuffer::normalized_breaks(QStringView text)
     return result;
 }
 
+QString TextBuffer::normalized_breaks(const QString &text)
+{
+    const bool clean =
+        std::none_of(text.begin(), text.end(), [](QChar c) { return needs_normalizing(c.unicode()); });
+    return clean ? text : normalized_breaks(QStringView(text));
+}
+
 void TextBuffer::assign(const QString &text)
 {
     head_.assign(1, 0);

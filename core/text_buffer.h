@@ -44,6 +44,8 @@ public:
 
     // `text` with every "\r\n", "\r" and U+2029 turned into "\n".
     static QString normalized_breaks(QStringView text);
+    // The same, sharing `text` when it needs no change (a 20 MB paste is not copied for nothing).
+    static QString normalized_breaks(const QString &text);
 
 private:
     void move_gap_to(qsizetype position) const;
