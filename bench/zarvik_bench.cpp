@@ -185,7 +185,7 @@ void bench_open(const QString &path, QPlainTextEdit *bare, int repetitions)
             return time_ns([&] {
                 zarvik::LoadedDocument loaded = zarvik::load_document(path);
                 window_form->set_encoding(loaded.encoding, loaded.declaration);
-                window_form->load_text(loaded.text, std::move(loaded.utf8_crlf));
+                window_form->load_text(std::move(loaded.text), std::move(loaded.utf8_crlf));
                 memo->viewport()->repaint();
             });
         };
@@ -393,7 +393,7 @@ qint64 open_painted(Twindow_form *window, const QString &path, qint64 *decoding 
     zarvik::LoadedDocument loaded = zarvik::load_document(path);
     const qint64 decoded = timer.nsecsElapsed();
     window->set_encoding(loaded.encoding, loaded.declaration);
-    window->load_text(loaded.text, std::move(loaded.utf8_crlf));
+    window->load_text(std::move(loaded.text), std::move(loaded.utf8_crlf));
     window->Memo1->viewport()->repaint();
     const qint64 shown = timer.nsecsElapsed();
     if (decoding)

@@ -57,24 +57,26 @@ bool scan_breaks(const char16_t *units, qsizetype count, qsizetype base, std::ve
 
 QString TextBuffer::normalized_breaks(QStringView text)
 {
-    const bool clean =
-        std::none_of(text.begin(), text.end(), [](QChar c) { return needs_normalizing(c.unicode()); });
-    if (clean)
-        return text.toString();
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit == u'\r') {
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            result += u'\n';
-        } else if (unit == 0x2029) {
-            result += u'\n';
-        } else {
-            result += QChar(unit);
-        }
+    // Runs without "\r" or U+2029 are copied whole: a page read with CR LF breaks is normalized at the speed
+    // of a copy, not a character at a time.
+    const qsizetype size = text.size();
+    const char16_t *in = text.utf16();
+    QString result(size, Qt::Uninitialized);
+    auto *out = reinterpret_cast<char16_t *>(result.data());
+    qsizetype written = 0;
+    qsizetype i = 0;
+    while (i < size) {
+        qsizetype run_end = i;
+        while (run_end < size && !needs_normalizing(in[run_end]))
+            ++run_end;
+        std::memcpy(out + written, in + i, size_t(run_end - i) * sizeof(char16_t));
+        written += run_end - i;
+        if (run_end == size)
+            break;
+        out[written++] = u'\n';
+        i = run_end + (in[run_end] == u'\r' && run_end + 1 < size && in[run_end + 1] == u'\n' ? 2 : 1);
     }
+    result.truncate(written);
     return result;
 }
 
@@ -85,13 +87,27 @@ QString TextBuffer::normalized_breaks(const QString &text)
     return clean ? text : normalized_breaks(QStringView(text));
 }
 
-void TextBuffer::assign(const QString &text)
+void TextBuffer::assign(QString text)
 {
     head_.assign(1, 0);
     tail_.clear();
-    storage_ = text;
+    storage_ = std::move(text);
     if (!scan_breaks(reinterpret_cast<const char16_t *>(storage_.constData()), storage_.size(), 0, head_)) {
-        storage_ = normalized_breaks(text);
+        // In place: each break becomes one "\n", the text after it moves up.
+        char16_t *units = this->units();
+        const qsizetype size = storage_.size();
+        qsizetype written = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t unit = units[i];
+            if (unit == u'\r') {
+                if (i + 1 < size && units[i + 1] == u'\n')
+                    ++i;
+                units[written++] = u'\n';
+            } else {
+                units[written++] = unit == 0x2029 ? u'\n' : unit;
+            }
+        }
+        storage_.truncate(written);
         head_.assign(1, 0);
         scan_breaks(reinterpret_cast<const char16_t *>(storage_.constData()), storage_.size(), 0, head_);
     }

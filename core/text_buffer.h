@@ -15,11 +15,12 @@ class TextBuffer
 {
 public:
     TextBuffer() = default;
-    explicit TextBuffer(const QString &text) { assign(text); }
+    explicit TextBuffer(QString text) { assign(std::move(text)); }
 
     // Replaces the whole text; "\r\n", "\r", "\n" and U+2029 each become one "\n". A text that needs no
-    // change is shared, not copied: the copy is made by the first edit.
-    void assign(const QString &text);
+    // change is shared, not copied: the copy is made by the first edit. One that does is changed in place
+    // when it is not shared (pass it moved), so a page read with CR LF costs no second copy.
+    void assign(QString text);
 
     qsizetype length() const { return length_; }
     // Lines are separated by breaks: an empty text has one line, a text ending in a break an empty last one.

@@ -88,7 +88,7 @@ void Twindow_form::showEvent(QShowEvent *event)
     zarvik::LoadedDocument loaded = std::move(*restored_);
     restored_.reset();
     set_encoding(loaded.encoding, loaded.declaration);
-    load_text(loaded.text, std::move(loaded.utf8_crlf));
+    load_text(std::move(loaded.text), std::move(loaded.utf8_crlf));
     set_modified(true);
 }
 
@@ -165,14 +165,14 @@ QString Twindow_form::recovery_copy_path()
     return path.isEmpty() ? zarvik::recovery_path() : path;
 }
 
-bool Twindow_form::load_text(const QString &text, QByteArray utf8_crlf)
+bool Twindow_form::load_text(QString text, QByteArray utf8_crlf)
 {
     if (text_.equals_utf8_crlf(utf8_crlf))
         return false;
     zarvik::TextChange change{0, text_.text(), 0};
     text_.assign_utf8_crlf(std::move(utf8_crlf));
     change.added = text_.length();
-    Memo1->assign_text(text);
+    Memo1->assign_text(std::move(text));
     Memo1Change(change);
     return true;
 }

@@ -46,7 +46,8 @@ public:
 
     // Replaces the whole text as loading a file does: one change notification, none when the text is equal.
     // `utf8_crlf` is the same text as UTF-8 with CR LF breaks. Returns whether the text changed.
-    bool load_text(const QString &text, QByteArray utf8_crlf);
+    // Pass the text moved: the editor then takes it over without a copy.
+    bool load_text(QString text, QByteArray utf8_crlf);
     // Empties the editor without a change notification (New); the snapshots keep what they hold.
     void clear_text();
     // The document's bytes as a save, the recovery file and the preview write them: in save_encoding(), or

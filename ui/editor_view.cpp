@@ -87,9 +87,9 @@ void EditorView::set_text(const QString &text)
     emit text_changed(0, removed, normalized);
 }
 
-void EditorView::assign_text(const QString &text)
+void EditorView::assign_text(QString text)
 {
-    buffer_.assign(text);
+    buffer_.assign(std::move(text));
     undo_steps_.clear();
     redo_steps_.clear();
     caret_ = anchor_ = 0;

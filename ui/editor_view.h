@@ -33,7 +33,7 @@ public:
     // modified flag is the caller's.
     void set_text(const QString &text);
     // The same without a change notification, for a caller that reports the change itself.
-    void assign_text(const QString &text);
+    void assign_text(QString text);
     // Replaces the selection (or inserts at the caret) by `text` as one change and one undo step; the caret
     // ends after it.
     void insert_text(const QString &text);

@@ -339,7 +339,7 @@ void Tmain_form::F_openClick()
         return;
     }
     editor_->set_encoding(loaded.encoding, loaded.declaration);
-    editor_->load_text(loaded.text, std::move(loaded.utf8_crlf));
+    editor_->load_text(std::move(loaded.text), std::move(loaded.utf8_crlf));
     untitled_ = false;
     editor_->set_modified(false);
     document_path_ = path;
