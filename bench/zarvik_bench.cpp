@@ -33,8 +33,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string_view>
-#include <time.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -530,13 +530,14 @@ void bench_large_edits(int repetitions)
     report("select_all_delete_20mb", erase);
     report("undo_back_20mb", undo);
 
-    QGuiApplication::clipboard()->setText(text.left(5 * 1024 * 1024));
+    constexpr qsizetype pasted = qsizetype(5) * 1024 * 1024;
+    QGuiApplication::clipboard()->setText(text.left(pasted));
     Samples paste{{}, {big_edit_ns}};
     for (int round = 0; round < repetitions; ++round) {
         caret_to_middle(memo);
         settle();
         paste.ours.push_back(time_painted(memo, [&] { press(memo, Qt::Key_V, Qt::ControlModifier); }));
-        if (memo->length() != text.size() + 5 * 1024 * 1024)
+        if (memo->length() != text.size() + pasted)
             fail(u"the paste did not arrive"_s);
         settle();
         press(memo, Qt::Key_Z, Qt::ControlModifier); // the control's own undo takes it out again

@@ -24,7 +24,7 @@ public:
 
     qsizetype length() const { return length_; }
     // Lines are separated by breaks: an empty text has one line, a text ending in a break an empty last one.
-    qsizetype line_count() const { return qsizetype(head_.size() + tail_.size()); }
+    qsizetype line_count() const { return qsizetype(head_.size()) + qsizetype(tail_.size()); }
     // Start of `line`; a line out of range is clamped into the text.
     qsizetype line_start(qsizetype line) const;
     // Position of the line's break, or the end of the text for the last line.

@@ -178,7 +178,7 @@ void TestTextBuffer::edits_match_a_plain_string()
             QCOMPARE(buffer.at(position), position < model.size() ? model[position] : QChar());
         } else {
             const qsizetype removed = random.bounded(std::min<qsizetype>(model.size() - position, 20) + 1);
-            const QString added = pieces[random.bounded(pieces.size())];
+            const QString &added = pieces[random.bounded(pieces.size())];
             const QString normalized = QString(added).replace(u"\r\n"_s, u"\n"_s);
             QCOMPARE(buffer.replace(position, removed, added), model.mid(position, removed));
             model.replace(position, removed, normalized);
@@ -248,7 +248,8 @@ void TestTextBuffer::checkpoints_match_plain_sums()
     LineCheckpoints checkpoints;
     // Before anything is summed, the width is estimated from the first stretch alone.
     const double first_stretch = naive_x(line, LineCheckpoints::step);
-    QCOMPARE(checkpoints.estimated_width(line, advances), first_stretch * line.size() / LineCheckpoints::step);
+    QCOMPARE(checkpoints.estimated_width(line, advances),
+             first_stretch * line.size() / LineCheckpoints::step);
     for (int step = 0; step < 400; ++step) {
         if (step % 50 == 49) {
             // An edit in the line: positions after it change, the checkpoints before it stay.
