@@ -68,12 +68,19 @@ close $out or die "$path: $!";
 PERL
 perl "$work/page.pl" "$large" $((20 * 1024 * 1024)) "$needle"
 perl "$work/page.pl" "$small" $((10 * 1024))
+# Minified pages: the same markup of 3 MB and 10 MB with every line break taken out, one line each.
+for size in 3 10; do
+  perl "$work/page.pl" "$work/lines-$size.html" $((size * 1024 * 1024))
+  tr -d '\r\n' <"$work/lines-$size.html" >"$work/one-line-$size.html"
+  rm "$work/lines-$size.html"
+done
 echo "Pages: $(stat -c %s "$large") bytes in $(wc -l <"$large") lines; $(stat -c %s "$small") bytes."
 echo "Run of $(date -u '+%Y-%m-%d %H:%M UTC'); load before measuring: $(uptime | sed 's/.*load average: //')"
 
 # --- In-process cases (offscreen, no window system): prints "RESULT case ours_ns reference_ns samples".
 echo "In-process cases..."
-if ! QT_QPA_PLATFORM=offscreen "$bench" "$large" "$small" "$needle_file" >"$work/inprocess.txt" \
+if ! QT_QPA_PLATFORM=offscreen "$bench" "$large" "$small" "$needle_file" \
+  --one-line "$work/one-line-3.html,$work/one-line-10.html" >"$work/inprocess.txt" \
   2>"$work/inprocess.log"; then
   grep -v 'This plugin does not support' "$work/inprocess.log" >&2 || true
   echo "The in-process benchmark failed." >&2
@@ -274,13 +281,31 @@ END {
   timed("Open of a 20 MB page until shown (" samples["open_20mb"] " opens)", "open_20mb",
     "readAll + setPlainText", 1.3)
   process_row("Open of a 20 MB page, whole process under Xvfb: time to window (" runs " runs)", "open", 3, 0.5)
-  process_row("The same Open: peak memory", "open", 4, 1)
+  process_row("The same Open: peak memory", "open", 4, 0.6)
   process_row("Start-up to the main window, whole process under Xvfb (" runs " runs)", "start", 3, 1)
   process_row("The same start-up: peak memory", "start", 4, 1)
   timed("Find of a string near the end of a 20 MB page (" samples["find_20mb"] " searches)", "find_20mb",
     "QByteArrayMatcher", 2)
   timed("Table wizard 100 × 100 into a 20 MB page (" samples["table_100x100_20mb"] " insertions)",
     "table_100x100_20mb", "insertText on a bare control", 1.5)
+  for (i = 1; i <= 2; ++i) {
+    size = i == 1 ? "3mb" : "10mb"
+    shown = i == 1 ? "3 MB" : "10 MB"
+    timed("Open of a one-line " shown " page until shown (" samples["open_one_line_" size] " opens)",
+      "open_one_line_" size, "its read and decode + 2 × Open of 10 KB", 1)
+    timed("A keystroke at the end of the one-line " shown " page, painted (" \
+      samples["keystroke_end_one_line_" size] " keystrokes)", "keystroke_end_one_line_" size,
+      "the same in the 10 KB page", 2)
+    timed("Home or End in the one-line " shown " page, painted", "home_end_one_line_" size, "one frame", 1)
+    timed("One page right in the one-line " shown " page, painted", "page_right_one_line_" size, "one frame", 1)
+    timed("Idle 3 s with the caret blinking in the one-line " shown " page: processor time",
+      "idle_one_line_" size, "wall time, at 2 % of one core", 0.02)
+  }
+  timed("PageDown in a 20 MB page, painted (" samples["page_down_20mb"] " pages)", "page_down_20mb",
+    "one frame", 1)
+  timed("Select All + Delete in a 20 MB page", "select_all_delete_20mb", "limit", 1)
+  timed("The one-step Undo back to the 20 MB page", "undo_back_20mb", "limit", 1)
+  timed("Paste of 5 MB into a 20 MB page", "paste_5mb_20mb", "limit", 1)
   printf "\nWhole-process CPU (user + system, median): Open ours %.2f s, featherpad %.2f s;",
     process["ours", "open", 5], process["featherpad", "open", 5]
   printf " start-up ours %.2f s, featherpad %.2f s.", process["ours", "start", 5],

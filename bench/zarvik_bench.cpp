@@ -15,20 +15,25 @@
 
 #include <QApplication>
 #include <QByteArrayMatcher>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string_view>
 #include <vector>
 
@@ -96,13 +101,13 @@ QByteArray read_file(const QString &path)
     return file.readAll();
 }
 
-// The bare control is set up as the editor's Memo1 is (font, no wrapping, scroll bars, size), so both lay
-// out the same lines.
-QPlainTextEdit *make_bare_control(const QPlainTextEdit *like)
+// The bare control is set up as the editor's Memo1 is (font, no wrapping, scroll bars, size), so both show
+// the same lines.
+QPlainTextEdit *make_bare_control(const EditorView *like)
 {
     auto *bare = new QPlainTextEdit;
     bare->setFont(like->font());
-    bare->setLineWrapMode(like->lineWrapMode());
+    bare->setLineWrapMode(QPlainTextEdit::NoWrap);
     bare->setHorizontalScrollBarPolicy(like->horizontalScrollBarPolicy());
     bare->setVerticalScrollBarPolicy(like->verticalScrollBarPolicy());
     bare->resize(like->size());
@@ -136,6 +141,28 @@ int text_length(const QPlainTextEdit *edit)
     return edit->document()->characterCount() - 1;
 }
 
+// The same for our editor view.
+void caret_to_middle(EditorView *edit)
+{
+    const zarvik::TextBuffer &text = edit->buffer();
+    const qsizetype line = text.line_of(text.length() / 2);
+    edit->set_caret(std::min(text.line_start(line) + 5, text.line_end(line)));
+}
+
+void caret_to_next_line(EditorView *edit)
+{
+    const zarvik::TextBuffer &text = edit->buffer();
+    const qsizetype line = text.line_of(edit->caret_position()) + 1;
+    if (line >= text.line_count())
+        return;
+    edit->set_caret(std::min(text.line_start(line) + 5, text.line_end(line)));
+}
+
+int text_length(const EditorView *edit)
+{
+    return int(edit->length());
+}
+
 QByteArray utf8_crlf(const QString &text)
 {
     QByteArray bytes;
@@ -148,7 +175,7 @@ QByteArray utf8_crlf(const QString &text)
 void bench_open(const QString &path, QPlainTextEdit *bare, int repetitions)
 {
     Samples samples;
-    QPlainTextEdit *memo = window_form->Memo1;
+    EditorView *memo = window_form->Memo1;
     const QString page_template = zarvik::page_template();
     for (int round = 0; round < repetitions; ++round) {
         window_form->load_text(page_template, utf8_crlf(page_template));
@@ -158,7 +185,7 @@ void bench_open(const QString &path, QPlainTextEdit *bare, int repetitions)
             return time_ns([&] {
                 zarvik::LoadedDocument loaded = zarvik::load_document(path);
                 window_form->set_encoding(loaded.encoding, loaded.declaration);
-                window_form->load_text(loaded.text, std::move(loaded.utf8_crlf));
+                window_form->load_text(std::move(loaded.text), std::move(loaded.utf8_crlf));
                 memo->viewport()->repaint();
             });
         };
@@ -188,7 +215,7 @@ void bench_open(const QString &path, QPlainTextEdit *bare, int repetitions)
 
 // One key press and release through the whole event path (shortcut override, the application's and the
 // window's filters, the control, the change notification and our bookkeeping).
-qint64 keystroke(QPlainTextEdit *edit, int index)
+qint64 keystroke(QWidget *edit, int index)
 {
     // Latin and Cyrillic letters in turn: one and two UTF-8 bytes in our copy.
     static const QString letters = u"aяbюcэ"_s;
@@ -202,9 +229,10 @@ qint64 keystroke(QPlainTextEdit *edit, int index)
 // The keystrokes that wrote the recovery file are also timed against one QFile::write of the same bytes.
 void bench_keystrokes(Twindow_form *small_window, QPlainTextEdit *bare, int count, const QString &folder)
 {
-    QPlainTextEdit *memo = window_form->Memo1;
-    for (QPlainTextEdit *edit : {memo, bare, small_window->Memo1})
+    EditorView *memo = window_form->Memo1;
+    for (EditorView *edit : {memo, small_window->Memo1})
         caret_to_middle(edit);
+    caret_to_middle(bare);
     settle();
 
     Samples large;
@@ -217,8 +245,9 @@ void bench_keystrokes(Twindow_form *small_window, QPlainTextEdit *bare, int coun
     constexpr int letters_per_line = 10;
     for (int index = 0; index < count; ++index) {
         if (index > 0 && index % letters_per_line == 0) {
-            for (QPlainTextEdit *edit : {memo, bare, small_window->Memo1})
+            for (EditorView *edit : {memo, small_window->Memo1})
                 caret_to_next_line(edit);
+            caret_to_next_line(bare);
             settle();
         }
         const qint64 ours = keystroke(memo, index);
@@ -277,7 +306,7 @@ void bench_find(const QString &needle, int repetitions)
     }
     if (hit.position < 0 || found < 0 || found_by_view != size_t(found))
         fail(u"find: the needle was not found"_s);
-    if (window_form->Memo1->document()->toPlainText().mid(hit.position, hit.length) != needle)
+    if (window_form->Memo1->buffer().mid(hit.position, hit.length) != needle)
         fail(u"find: the hit is not at the needle"_s);
     if (found < bytes.size() * 9 / 10)
         note(u"find: the needle stands before the last tenth of the page"_s);
@@ -303,9 +332,9 @@ void bench_table(QPlainTextEdit *bare, int repetitions)
 
     // The control counts each CR LF of the markup as one line break.
     const int table_length = int(table.size() - table.count(u'\r'));
-    QPlainTextEdit *memo = window_form->Memo1;
-    for (QPlainTextEdit *edit : {memo, bare})
-        caret_to_middle(edit);
+    EditorView *memo = window_form->Memo1;
+    caret_to_middle(memo);
+    caret_to_middle(bare);
     settle();
     Samples samples;
     for (int round = 0; round < repetitions; ++round) {
@@ -324,6 +353,201 @@ void bench_table(QPlainTextEdit *bare, int repetitions)
     if (window_form->document_text().length() != text_length(memo))
         fail(u"table: the editor's copy lost step with the control"_s);
     report("table_100x100_20mb", samples);
+}
+
+// The time one frame may take: what a press that only moves the view must stay within.
+constexpr qint64 frame_ns = 16'000'000;
+// What a whole-document edit (Select All + Delete, the one-step Undo back, a 5 MB paste) may take.
+constexpr qint64 big_edit_ns = 300'000'000;
+
+qint64 process_cpu_ns()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Each timed press or edit ends with the editor painted, as a user would see it.
+template <typename Work> qint64 time_painted(EditorView *view, Work work)
+{
+    return time_ns([&] {
+        work();
+        view->viewport()->repaint();
+    });
+}
+
+void press(EditorView *view, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::sendKeyEvent(QTest::Click, view, key, QString(), modifiers);
+}
+
+// Opens `path` in `window` from its template: our read and decode, then the load into the editor, until
+// painted. Returns the whole time and, through `decoding`, the read and decode's part of it.
+qint64 open_painted(Twindow_form *window, const QString &path, qint64 *decoding = nullptr)
+{
+    const QString page_template = zarvik::page_template();
+    window->load_text(page_template, utf8_crlf(page_template));
+    settle();
+    QElapsedTimer timer;
+    timer.start();
+    zarvik::LoadedDocument loaded = zarvik::load_document(path);
+    const qint64 decoded = timer.nsecsElapsed();
+    window->set_encoding(loaded.encoding, loaded.declaration);
+    window->load_text(std::move(loaded.text), std::move(loaded.utf8_crlf));
+    window->Memo1->viewport()->repaint();
+    const qint64 shown = timer.nsecsElapsed();
+    if (decoding)
+        *decoding = decoded;
+    return shown;
+}
+
+// A page of one long line (minified): Open against reading and decoding the file plus twice the Open of the
+// 10 KB page (the read and decode timed inside the same Open: on a loaded machine it varies by a factor of
+// three from one read to the next, which would swamp the comparison); a keystroke at the end of the line
+// against the same in the 10 KB page; Home, End and a horizontal page against one frame; and the processor
+// time while the caret blinks, against the wall time.
+void bench_one_line(Twindow_form *window, Twindow_form *small_window, const QString &path,
+                    const QString &small_path, const char *size, int repetitions)
+{
+    EditorView *memo = window->Memo1;
+    EditorView *small = small_window->Memo1;
+    Samples open;
+    std::vector<qint64> decode;
+    std::vector<qint64> small_open;
+    for (int round = 0; round < repetitions; ++round) {
+        qint64 decoding = 0;
+        open.ours.push_back(open_painted(window, path, &decoding));
+        decode.push_back(decoding);
+        settle();
+        small_open.push_back(open_painted(small_window, small_path));
+        settle();
+    }
+    if (memo->line_count() != 1 || memo->length() != window->document_text().length())
+        fail(u"one-line page: not one line, or the copy differs"_s);
+    const qint64 small_median = median(small_open);
+    for (qint64 decoding : decode)
+        open.reference.push_back(decoding + 2 * small_median);
+    report(qPrintable(u"open_one_line_"_s + QLatin1StringView(size)), open);
+
+    window->activateWindow();
+    memo->setFocus();
+    memo->set_caret(memo->length());
+    memo->ensure_caret_visible();
+    small->set_caret(small->length());
+    settle();
+    Samples keystrokes;
+    const qsizetype before = memo->length();
+    for (int index = 0; index < 100; ++index) {
+        keystrokes.ours.push_back(time_painted(memo, [&] { keystroke(memo, index); }));
+        settle();
+        keystrokes.reference.push_back(time_painted(small, [&] { keystroke(small, index); }));
+        settle();
+    }
+    if (memo->length() != before + 100 || memo->caret_position() != memo->length())
+        fail(u"one-line page: a keystroke did not reach the end of the line"_s);
+    report(qPrintable(u"keystroke_end_one_line_"_s + QLatin1StringView(size)), keystrokes);
+
+    Samples home_end;
+    Samples page;
+    for (int round = 0; round < 50; ++round) {
+        home_end.ours.push_back(time_painted(memo, [&] { press(memo, Qt::Key_Home); }));
+        settle();
+        for (int step = 0; step < 4; ++step) {
+            page.ours.push_back(time_painted(memo, [&] {
+                memo->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            }));
+            settle();
+        }
+        home_end.ours.push_back(time_painted(memo, [&] { press(memo, Qt::Key_End); }));
+        settle();
+    }
+    if (memo->horizontalScrollBar()->value() != memo->horizontalScrollBar()->maximum())
+        fail(u"one-line page: End did not scroll to the line's end"_s);
+    home_end.reference = {frame_ns};
+    page.reference = {frame_ns};
+    report(qPrintable(u"home_end_one_line_"_s + QLatin1StringView(size)), home_end);
+    report(qPrintable(u"page_right_one_line_"_s + QLatin1StringView(size)), page);
+
+    // Idle: three seconds of the event loop with the caret blinking in the focused editor.
+    memo->set_caret(memo->length() / 2);
+    memo->ensure_caret_visible();
+    settle();
+    if (!memo->hasFocus())
+        note(u"idle: the editor has no focus, so its caret does not blink"_s);
+    QEventLoop loop;
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    const qint64 cpu_before = process_cpu_ns();
+    const qint64 wall = time_ns([&] { loop.exec(); });
+    Samples idle{{process_cpu_ns() - cpu_before}, {wall}};
+    report(qPrintable(u"idle_one_line_"_s + QLatin1StringView(size)), idle);
+    memo->set_modified(false);
+}
+
+// The 20 MB page: PageDown through it, Select All + Delete, the one-step Undo back, and a 5 MB paste.
+void bench_large_edits(int repetitions)
+{
+    EditorView *memo = window_form->Memo1;
+    window_form->activateWindow();
+    memo->setFocus();
+    memo->set_caret(0);
+    memo->ensure_caret_visible();
+    settle();
+    // From the start, then the same number of pages from the middle of the page.
+    Samples page_down{{}, {frame_ns}};
+    constexpr int pages = 300;
+    for (int from_middle = 0; from_middle < 2; ++from_middle) {
+        if (from_middle) {
+            caret_to_middle(memo);
+            memo->ensure_caret_visible();
+        }
+        settle();
+        const int before = memo->verticalScrollBar()->value();
+        for (int page = 0; page < pages; ++page) {
+            page_down.ours.push_back(time_painted(memo, [&] { press(memo, Qt::Key_PageDown); }));
+            settle();
+        }
+        if (memo->verticalScrollBar()->value() != before + pages * memo->verticalScrollBar()->pageStep())
+            fail(u"PageDown did not move by whole pages"_s);
+    }
+    report("page_down_20mb", page_down);
+
+    const QString text = memo->text();
+    Samples erase{{}, {big_edit_ns}};
+    Samples undo{{}, {big_edit_ns}};
+    for (int round = 0; round < repetitions; ++round) {
+        erase.ours.push_back(time_painted(memo, [&] {
+            press(memo, Qt::Key_A, Qt::ControlModifier);
+            press(memo, Qt::Key_Delete);
+        }));
+        if (memo->length() != 0 || window_form->document_text().length() != 0)
+            fail(u"Select All + Delete left text"_s);
+        settle();
+        undo.ours.push_back(time_painted(memo, [&] { main_form->E_undo->trigger(); }));
+        if (memo->length() != text.size() || window_form->document_text().length() != text.size())
+            fail(u"Undo did not bring the page back"_s);
+        settle();
+    }
+    report("select_all_delete_20mb", erase);
+    report("undo_back_20mb", undo);
+
+    constexpr qsizetype pasted = qsizetype(5) * 1024 * 1024;
+    QGuiApplication::clipboard()->setText(text.left(pasted));
+    Samples paste{{}, {big_edit_ns}};
+    for (int round = 0; round < repetitions; ++round) {
+        caret_to_middle(memo);
+        settle();
+        paste.ours.push_back(time_painted(memo, [&] { press(memo, Qt::Key_V, Qt::ControlModifier); }));
+        if (memo->length() != text.size() + pasted)
+            fail(u"the paste did not arrive"_s);
+        settle();
+        press(memo, Qt::Key_Z, Qt::ControlModifier); // the control's own undo takes it out again
+        settle();
+        if (memo->length() != text.size())
+            fail(u"the control's own undo did not take the paste out"_s);
+    }
+    report("paste_5mb_20mb", paste);
+    if (memo->text() != window_form->document_text().text())
+        fail(u"large edits: the copy lost step with the editor"_s);
 }
 
 } // namespace
@@ -362,9 +586,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption finds_option(u"finds"_s, u"Searches."_s, u"n"_s, u"51"_s);
     const QCommandLineOption tables_option(u"tables"_s, u"Table insertions."_s, u"n"_s, u"11"_s);
     const QCommandLineOption only_option(
-        u"only"_s, u"Runs only these cases (open, keystrokes, find, table), for profiling."_s, u"cases"_s,
-        u"open,keystrokes,find,table"_s);
-    parser.addOptions({keystrokes_option, opens_option, finds_option, tables_option, only_option});
+        u"only"_s,
+        u"Runs only these cases (open, keystrokes, find, table, one-line, edits), for profiling."_s,
+        u"cases"_s, u"open,keystrokes,find,table,one-line,edits"_s);
+    const QCommandLineOption one_line_option(
+        u"one-line"_s, u"One-line pages (UTF-8) of 3 MB and 10 MB, comma-separated, for the one-line case."_s,
+        u"paths"_s);
+    parser.addOptions(
+        {keystrokes_option, opens_option, finds_option, tables_option, only_option, one_line_option});
     parser.process(application);
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 3)
@@ -387,6 +616,10 @@ int main(int argc, char *argv[])
             fail(u"cannot load "_s + small_path);
         small_window->load_text(small.text, std::move(small.utf8_crlf));
     }
+    // One more window for the one-line pages, made now for the same reason.
+    auto *line_window = new Twindow_form;
+    line_window->resize(window_form->size());
+    line_window->show();
     QPlainTextEdit *bare = make_bare_control(window_form->Memo1);
     settle();
 
@@ -400,13 +633,23 @@ int main(int argc, char *argv[])
         bench_find(needle, parser.value(finds_option).toInt());
     if (cases.contains(u"table"_s))
         bench_table(bare, parser.value(tables_option).toInt());
+    const QStringList one_line_pages = parser.value(one_line_option).split(u',', Qt::SkipEmptyParts);
+    if (cases.contains(u"one-line"_s) && one_line_pages.size() == 2) {
+        bench_one_line(line_window, small_window, one_line_pages.at(0), small_path, "3mb", 9);
+        bench_one_line(line_window, small_window, one_line_pages.at(1), small_path, "10mb", 9);
+    }
+    if (cases.contains(u"edits"_s))
+        bench_large_edits(5);
 
     // The bookkeeping must have kept its copy equal to the control's text through every case.
-    if (window_form->Memo1->toPlainText() != window_form->document_text().text())
+    if (window_form->Memo1->text() != window_form->document_text().text())
         fail(u"the editor's copy differs from the control's text"_s);
 
     window_form->set_modified(false);
     delete bare;
+    line_window->set_modified(false);
+    delete line_window;
+    small_window->set_modified(false);
     delete small_window;
     destroy_forms();
     zarvik::remove_recovery();

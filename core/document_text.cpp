@@ -218,13 +218,26 @@ void DocumentText::make_room(qsizetype bytes)
 
 QString DocumentText::replace(qsizetype position, qsizetype removed, QStringView added)
 {
+    QString removed_text;
+    replace(position, removed, added, &removed_text);
+    return removed_text;
+}
+
+void DocumentText::replace_only(qsizetype position, qsizetype removed, QStringView added)
+{
+    replace(position, removed, added, nullptr);
+}
+
+void DocumentText::replace(qsizetype position, qsizetype removed, QStringView added, QString *removed_text)
+{
     position = std::clamp<qsizetype>(position, 0, total_units_);
     removed = std::clamp<qsizetype>(removed, 0, total_units_ - position);
     move_gap_to(position);
 
     const qsizetype removed_end = byte_after_units(gap_end_, removed);
-    QString removed_text =
-        from_utf8_crlf(QByteArrayView(buffer_.constData() + gap_end_, removed_end - gap_end_));
+    if (removed_text)
+        *removed_text =
+            from_utf8_crlf(QByteArrayView(buffer_.constData() + gap_end_, removed_end - gap_end_));
     gap_end_ = removed_end;
 
     QByteArray added_bytes;
@@ -236,7 +249,6 @@ QString DocumentText::replace(qsizetype position, qsizetype removed, QStringView
     const qsizetype added_units = count_units(added_bytes);
     gap_units_ += added_units;
     total_units_ += added_units - removed;
-    return removed_text;
 }
 
 std::pair<QByteArrayView, QByteArrayView> DocumentText::utf8_crlf_spans() const

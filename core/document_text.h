@@ -39,6 +39,8 @@ public:
     // Replaces `removed` editor units at `position` by `added` (line breaks as "\n" or U+2029) and returns
     // the removed text with "\n" line breaks. Out-of-range counts are clamped to the text.
     QString replace(qsizetype position, qsizetype removed, QStringView added);
+    // The same for a caller that holds the removed text already: converting it back is skipped.
+    void replace_only(qsizetype position, qsizetype removed, QStringView added);
 
     // The whole text, or a part of it, with "\n" line breaks (as the editor control takes it).
     QString text() const;
@@ -59,6 +61,7 @@ public:
     static qsizetype count_line_breaks(QByteArrayView bytes);
 
 private:
+    void replace(qsizetype position, qsizetype removed, QStringView added, QString *removed_text);
     void move_gap_to(qsizetype position);
     qsizetype byte_after_units(qsizetype from_byte, qsizetype units) const;
     void make_room(qsizetype bytes);

@@ -8,6 +8,8 @@
 #include "ui/error_box.h"
 #include "ui/form_controls.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -17,27 +19,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The text of an editor range, line breaks as "\n".
-QString range_text(QTextDocument *document, int position, int length)
-{
-    if (length <= 0)
-        return {};
-    QTextCursor cursor(document);
-    cursor.setPosition(position);
-    cursor.setPosition(position + length, QTextCursor::KeepAnchor);
-    return cursor.selectedText(); // block breaks come as U+2029, which the document text reads as breaks
-}
-
-} // namespace
 
 Twindow_form::Twindow_form(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -46,15 +31,13 @@ Twindow_form::Twindow_form(QWidget *parent)
     setObjectName(u"window_form"_s);
     setWindowTitle(zarvik::document_caption({}));
 
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new EditorView(this);
     Memo1->setObjectName(u"Memo1"_s);
     Memo1->setFont(design_font(14));
     Memo1->setAccessibleName(u"Текст страницы"_s);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab is the window's focus key; Memo1 is its only control, so the focus stays and nothing is inserted.
-    Memo1->setTabChangesFocus(true);
     Memo1->installEventFilter(this);
     // The selection stays visible while another window (the find window) has the focus.
     QPalette palette = Memo1->palette();
@@ -65,11 +48,9 @@ Twindow_form::Twindow_form(QWidget *parent)
     Memo1->setPalette(palette);
 
     // Document set-up: the template, the snapshots and the counter, then the recovery check.
-    Memo1->setPlainText(zarvik::page_template());
+    Memo1->assign_text(zarvik::page_template());
     text_.assign(zarvik::page_template());
-    connect(Memo1->document(), &QTextDocument::contentsChange, this, &Twindow_form::contents_changed);
-    connect(Memo1->document(), &QTextDocument::modificationChanged, this,
-            &Twindow_form::modification_changed);
+    connect(Memo1, &EditorView::text_changed, this, &Twindow_form::contents_changed);
     check_recovery_file();
 }
 
@@ -83,24 +64,16 @@ bool Twindow_form::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+// The control's own undo back to the last clean state is an edit like any other: only Open, Save, Save As
+// and New clear the flag, through set_modified.
 bool Twindow_form::modified() const
 {
-    return Memo1->document()->isModified();
+    return Memo1->is_modified();
 }
 
 void Twindow_form::set_modified(bool modified)
 {
-    clearing_modified_ = !modified;
-    Memo1->document()->setModified(modified);
-    clearing_modified_ = false;
-}
-
-void Twindow_form::modification_changed(bool modified)
-{
-    // The control's own undo back to the last clean state is an edit like any other: only Open, Save,
-    // Save As and New clear the flag.
-    if (!modified && !clearing_modified_)
-        Memo1->document()->setModified(true);
+    Memo1->set_modified(modified);
 }
 
 void Twindow_form::resizeEvent(QResizeEvent *event)
@@ -114,12 +87,11 @@ void Twindow_form::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!restored_)
         return;
-    // Memo1 has its size by now. Loaded before, a page would be laid out again when the control first
-    // learns its width, and that pass gives every line a layout object of its own (130 MB for 400 000 lines).
+    // Memo1 has its size by now, so the restored page's first lines are measured once, for that size.
     zarvik::LoadedDocument loaded = std::move(*restored_);
     restored_.reset();
     set_encoding(loaded.encoding, loaded.declaration);
-    load_text(loaded.text, std::move(loaded.utf8_crlf));
+    load_text(std::move(loaded.text), std::move(loaded.utf8_crlf));
     set_modified(true);
 }
 
@@ -134,32 +106,11 @@ void Twindow_form::closeEvent(QCloseEvent *event)
     event->ignore();
 }
 
-void Twindow_form::contents_changed(int position, int removed, int added)
+void Twindow_form::contents_changed(qsizetype position, const QString &removed, const QString &added)
 {
-    if (replacing_whole_text_)
-        return;
-    // The document counts a final block end that the text does not hold; keep the range inside the text.
-    const int document_length = Memo1->document()->characterCount() - 1;
-    added = std::clamp(added, 0, std::max(0, document_length - position));
-    const qsizetype old_length = text_.length();
-    removed = int(std::clamp<qsizetype>(removed, 0, std::max<qsizetype>(0, old_length - position)));
-    if (old_length - removed + added != document_length) {
-        // Lengths disagree (a change reported over the block end): resynchronise over the whole text.
-        const QString old_text = text_.text();
-        text_.assign(range_text(Memo1->document(), 0, document_length));
-        Memo1Change({0, old_text, document_length});
-        return;
-    }
-    const QString added_text = range_text(Memo1->document(), position, added);
-    QString removed_text = text_.replace(position, removed, added_text);
-    // A format-only change reports equal ranges with no text change: not an edit.
-    if (removed == added && removed_text.size() == added_text.size()) {
-        QString normalized = added_text;
-        normalized.replace(QChar::ParagraphSeparator, u'\n');
-        if (normalized == removed_text)
-            return;
-    }
-    Memo1Change({position, std::move(removed_text), added});
+    // The view hands over the removed text: our copy need not convert it back from UTF-8.
+    text_.replace_only(position, removed.size(), added);
+    Memo1Change({position, removed, added.size()});
 }
 
 void Twindow_form::Memo1Change(const zarvik::TextChange &change)
@@ -217,16 +168,14 @@ QString Twindow_form::recovery_copy_path()
     return path.isEmpty() ? zarvik::recovery_path() : path;
 }
 
-bool Twindow_form::load_text(const QString &text, QByteArray utf8_crlf)
+bool Twindow_form::load_text(QString text, QByteArray utf8_crlf)
 {
     if (text_.equals_utf8_crlf(utf8_crlf))
         return false;
     zarvik::TextChange change{0, text_.text(), 0};
     text_.assign_utf8_crlf(std::move(utf8_crlf));
     change.added = text_.length();
-    replacing_whole_text_ = true;
-    Memo1->setPlainText(text);
-    replacing_whole_text_ = false;
+    Memo1->assign_text(std::move(text));
     Memo1Change(change);
     return true;
 }
@@ -234,23 +183,17 @@ bool Twindow_form::load_text(const QString &text, QByteArray utf8_crlf)
 void Twindow_form::clear_text()
 {
     history_.detach_from(text_);
-    replacing_whole_text_ = true;
-    Memo1->clear();
-    replacing_whole_text_ = false;
+    Memo1->assign_text(QString());
     text_.assign(QStringView());
 }
 
 void Twindow_form::move_caret_to(int line, int column)
 {
-    // A block is one line of the text, however the view wraps it.
-    QTextDocument *document = Memo1->document();
-    QTextBlock block = document->findBlockByNumber(qMax(line, 1) - 1);
-    if (!block.isValid())
-        block = document->lastBlock();
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + qBound(0, column - 1, block.length() - 1));
-    Memo1->setTextCursor(cursor);
-    Memo1->centerCursor();
+    const zarvik::TextBuffer &buffer = Memo1->buffer();
+    const qsizetype index = std::clamp<qsizetype>(qsizetype(line) - 1, 0, buffer.line_count() - 1);
+    const qsizetype start = buffer.line_start(index);
+    Memo1->set_caret(start + std::clamp<qsizetype>(qsizetype(column) - 1, 0, buffer.line_end(index) - start));
+    Memo1->ensure_caret_visible();
     raise();
     activateWindow();
     Memo1->setFocus();
@@ -265,15 +208,13 @@ void Twindow_form::E_undoClick()
             zarvik::append_utf8_crlf(plan.text, bytes);
             load_text(plan.text, std::move(bytes));
         } else {
-            QTextCursor cursor(Memo1->document());
-            cursor.setPosition(int(plan.position));
-            cursor.setPosition(int(plan.position + plan.length), QTextCursor::KeepAnchor);
-            cursor.insertText(plan.text);
+            Memo1->set_selection(plan.position, plan.position + plan.length);
+            Memo1->insert_text(plan.text);
         }
     }
     // As after any whole-text replacement: caret at the start, nothing selected.
-    QTextCursor start(Memo1->document());
-    Memo1->setTextCursor(start);
+    Memo1->set_caret(0);
+    Memo1->ensure_caret_visible();
     set_modified(true);
 }
 
@@ -294,7 +235,7 @@ void Twindow_form::E_pasteClick()
 
 void Twindow_form::E_selectallClick()
 {
-    Memo1->selectAll();
+    Memo1->select_all();
 }
 
 void Twindow_form::T_fontClick()

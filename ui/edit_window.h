@@ -7,10 +7,10 @@
 #include "core/edit_history.h"
 #include "core/recovery.h"
 #include "core/text_codec.h"
+#include "ui/editor_view.h"
 
 #include <QColor>
 #include <QFont>
-#include <QPlainTextEdit>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -21,7 +21,7 @@ class Twindow_form : public QWidget
 public:
     explicit Twindow_form(QWidget *parent = nullptr);
 
-    QPlainTextEdit *Memo1 = nullptr;
+    EditorView *Memo1 = nullptr;
 
     // Document bookkeeping, read by other windows and by tests.
     int change_count() const { return history_.change_count(); }
@@ -46,7 +46,8 @@ public:
 
     // Replaces the whole text as loading a file does: one change notification, none when the text is equal.
     // `utf8_crlf` is the same text as UTF-8 with CR LF breaks. Returns whether the text changed.
-    bool load_text(const QString &text, QByteArray utf8_crlf);
+    // Pass the text moved: the editor then takes it over without a copy.
+    bool load_text(QString text, QByteArray utf8_crlf);
     // Empties the editor without a change notification (New); the snapshots keep what they hold.
     void clear_text();
     // The document's bytes as a save, the recovery file and the preview write them: in save_encoding(), or
@@ -86,9 +87,8 @@ protected:
 private:
     void FormResize();
     void Memo1Change(const zarvik::TextChange &change);
-    void contents_changed(int position, int removed, int added);
+    void contents_changed(qsizetype position, const QString &removed, const QString &added);
     void check_recovery_file();
-    void modification_changed(bool modified);
 
     // A restored recovery file waiting for the window's first showing (see showEvent).
     std::optional<zarvik::LoadedDocument> restored_;
@@ -99,8 +99,6 @@ private:
     std::unique_ptr<zarvik::RecoveryOwner> recovery_;
     zarvik::RecoveryWriteReport recovery_report_;
     std::optional<zarvik::Charset> settled_declaration_;
-    bool replacing_whole_text_ = false;
-    bool clearing_modified_ = false;
     QFont font_dialog_font_;
     QColor font_dialog_colour_ = Qt::black;
 };

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTextCursor>
@@ -88,11 +87,8 @@ void Tfind1::find_btnClick()
         box.exec();
         return;
     }
-    QPlainTextEdit *editor = editor_->Memo1;
-    QTextCursor cursor(editor->document());
-    cursor.setPosition(int(hit.position));
-    cursor.setPosition(int(hit.position + hit.length), QTextCursor::KeepAnchor);
+    EditorView *editor = editor_->Memo1;
     // The editor keeps its selection painted while unfocused; this window keeps the focus.
-    editor->setTextCursor(cursor);
-    editor->ensureCursorVisible();
+    editor->set_selection(hit.position, hit.position + hit.length);
+    editor->ensure_caret_visible();
 }

@@ -199,13 +199,8 @@ void Tmain_form::changeEvent(QEvent *event)
 void Tmain_form::gen()
 {
     const QString snippet = edit_tmp1->text();
-    QTextCursor cursor = editor_->Memo1->textCursor();
-    // One edit block: the selection's removal and the insertion are one change notification.
-    cursor.beginEditBlock();
-    cursor.insertText(snippet);
-    cursor.endEditBlock();
-    editor_->Memo1->setTextCursor(cursor);
-    editor_->Memo1->ensureCursorVisible();
+    // The selection's removal and the insertion are one change notification.
+    editor_->Memo1->insert_text(snippet);
     edit_tmp1->clear();
     // While the browser view stands in its place the editor cannot take the focus; the text is in.
     if (editor_->isVisible()) {
@@ -352,7 +347,7 @@ void Tmain_form::open_document(const QString &path)
         return;
     }
     editor_->set_encoding(loaded.encoding, loaded.declaration);
-    editor_->load_text(loaded.text, std::move(loaded.utf8_crlf));
+    editor_->load_text(std::move(loaded.text), std::move(loaded.utf8_crlf));
     untitled_ = false;
     editor_->set_modified(false);
     document_path_ = path;

@@ -2,6 +2,7 @@
 #include "ui/printing.h"
 
 #include "core/print_layout.h"
+#include "ui/editor_view.h"
 #include "ui/error_box.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QFontMetricsF>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
@@ -36,7 +36,7 @@ QString in_progress_message()
 }
 
 // The editor's font as the printer takes it: a size set in screen pixels becomes the same point size.
-QFont printer_font(const QPlainTextEdit *editor)
+QFont printer_font(const EditorView *editor)
 {
     QFont font = editor->font();
     if (font.pointSizeF() <= 0 && font.pixelSize() > 0)
@@ -45,11 +45,9 @@ QFont printer_font(const QPlainTextEdit *editor)
 }
 
 // The editor's text with "\n" line breaks; characters such as no-break spaces stay as typed.
-QString editor_text(const QPlainTextEdit *editor)
+QString editor_text(const EditorView *editor)
 {
-    QString text = editor->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
+    return editor->text();
 }
 
 zarvik::TextMeasurer measurer_for(const QFontMetricsF &metrics, qreal character_height)
@@ -141,7 +139,7 @@ QString print_lines_to(QPrinter &printer, const QString &text, const QFont &font
     return {};
 }
 
-void print_editor_text(QWidget *parent, QPlainTextEdit *editor)
+void print_editor_text(QWidget *parent, EditorView *editor)
 {
     if (job_running) {
         show_error(in_progress_message(), parent);

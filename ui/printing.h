@@ -5,13 +5,13 @@
 
 class QColor;
 class QFont;
-class QPlainTextEdit;
+class EditorView;
 class QPrinter;
 class QWidget;
 
 // Runs the print dialog on the program's printer and prints every line of `editor` in its current font and
 // text colour. Cancelling prints nothing; a failure is shown in the error box.
-void print_editor_text(QWidget *parent, QPlainTextEdit *editor);
+void print_editor_text(QWidget *parent, EditorView *editor);
 // Runs the page and printer set-up on the same printer, so its choices hold for the next printout.
 void set_up_printer(QWidget *parent);
 

@@ -3,6 +3,7 @@
 
 #include "core/menu_shortcuts.h"
 #include "ui/browser_window.h"
+#include "ui/editor_view.h"
 #include "ui/main_panel.h"
 
 #include <QAction>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -142,7 +142,7 @@ bool ShortcutRouter::eventFilter(QObject *watched, QEvent *event)
     // Alt with any other letter is no command: it must not type into the page.
     if (type == QEvent::KeyPress && (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) &&
         !key_event->text().isEmpty() && key_event->text().at(0).isPrint() &&
-        qobject_cast<QPlainTextEdit *>(watched))
+        qobject_cast<EditorView *>(watched))
         return true;
 
     // The Ctrl keys of the menu as Cyrillic letters: Qt maps them to the Latin shortcuts on X11, not

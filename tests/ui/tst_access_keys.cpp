@@ -101,23 +101,23 @@ void TestAccessKeys::access_key_opens_its_menu_from_the_editor()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QString, menu);
 
-    const QString page = window_form->Memo1->toPlainText();
+    const QString page = window_form->Memo1->text();
     QTest::sendKeyEvent(QTest::Click, window_form->Memo1, Qt::Key(key), QString(), modifiers);
     auto *opened = main_form->findChild<QMenu *>(menu);
     QTRY_VERIFY(opened->isVisible());
     QCOMPARE(main_form->menuBar()->activeAction(), opened->menuAction());
-    QCOMPARE(window_form->Memo1->toPlainText(), page);
+    QCOMPARE(window_form->Memo1->text(), page);
 }
 
 void TestAccessKeys::alt_with_another_letter_types_nothing()
 {
-    window_form->Memo1->moveCursor(QTextCursor::End);
+    window_form->Memo1->set_caret(window_form->Memo1->length());
     QTest::keyClick(window_form->Memo1, Qt::Key_Q, Qt::AltModifier); // no access key
     QTest::sendKeyEvent(QTest::Click, window_form->Memo1, Qt::Key(0x0419), u"й"_s, Qt::AltModifier); // й
-    QCOMPARE(window_form->Memo1->toPlainText(), zarvik::page_template());
+    QCOMPARE(window_form->Memo1->text(), zarvik::page_template());
     QVERIFY(!QApplication::activePopupWidget());
     QTest::keyClick(window_form->Memo1, Qt::Key_Q); // a plain letter still types
-    QCOMPARE(window_form->Memo1->toPlainText(), zarvik::page_template() + u'q');
+    QCOMPARE(window_form->Memo1->text(), zarvik::page_template() + u'q');
 }
 
 // With the Latin layout an open menu's item answers the key of its Cyrillic access key. The keyboard reaches
@@ -165,13 +165,13 @@ void TestAccessKeys::wizard_field_keeps_its_editing_keys()
     rows->setFocus();
     rows->clear();
     QGuiApplication::clipboard()->setText(u"3"_s);
-    const QString page = window_form->Memo1->toPlainText();
+    const QString page = window_form->Memo1->text();
     QTest::keyClick(rows, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(rows->text(), u"3"_s);
     QTest::keyClick(rows, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(rows->selectedText(), u"3"_s);
-    QCOMPARE(window_form->Memo1->toPlainText(), page);
-    QVERIFY(!window_form->Memo1->textCursor().hasSelection());
+    QCOMPARE(window_form->Memo1->text(), page);
+    QVERIFY(!window_form->Memo1->has_selection());
 }
 
 // A screen reader toggles "Браузер" and "Редактор" without clicking: the views follow all the same.
@@ -202,7 +202,7 @@ void TestAccessKeys::every_control_has_a_name()
         for (QWidget *control : window->findChildren<QWidget *>()) {
             const bool is_control =
                 qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control) ||
-                qobject_cast<QComboBox *>(control) || qobject_cast<QPlainTextEdit *>(control);
+                qobject_cast<QComboBox *>(control) || qobject_cast<EditorView *>(control);
             if (!is_control || control->window() != window || !control->isVisibleTo(window))
                 continue;
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);

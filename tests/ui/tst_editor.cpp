@@ -15,8 +15,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRandomGenerator>
-#include <QTextBlock>
-#include <QTextLayout>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -41,7 +40,7 @@ private slots:
     void failing_recovery_file_is_reported_once_and_takes_no_keys();
 
 private:
-    static QPlainTextEdit *memo() { return window_form->Memo1; }
+    static EditorView *memo() { return window_form->Memo1; }
     static void insert(const QString &snippet)
     {
         main_form->edit_tmp1->setText(snippet);
@@ -80,20 +79,19 @@ void TestEditor::cleanup()
 
 void TestEditor::starts_on_the_template()
 {
-    QCOMPARE(memo()->toPlainText(), zarvik::page_template());
-    QCOMPARE(memo()->document()->blockCount(), 12); // eleven lines and the empty one after the last break
+    QCOMPARE(memo()->text(), zarvik::page_template());
+    QCOMPARE(memo()->line_count(), 12); // eleven lines and the empty one after the last break
     QVERIFY(!window_form->modified());
     QCOMPARE(window_form->change_count(), 0);
     QCOMPARE(window_form->current_text(), zarvik::page_template());
     QCOMPARE(window_form->previous_text(), QString());
     QCOMPARE(window_form->windowTitle(), u"[Безымянный]"_s);
-    QCOMPARE(memo()->lineWrapMode(), QPlainTextEdit::NoWrap);
 }
 
 void TestEditor::autosave_on_the_25th_change()
 {
     memo()->setFocus();
-    memo()->moveCursor(QTextCursor::End);
+    memo()->set_caret(memo()->length());
     QTest::keyClicks(memo(), u"abcdefghijklmnopqrstuvwx"_s); // 24 keystrokes
     QCOMPARE(window_form->change_count(), 24);
     QVERIFY(!zarvik::recovery_exists());
@@ -109,52 +107,49 @@ void TestEditor::autosave_on_the_25th_change()
 
 void TestEditor::undo_toggles_between_two_states()
 {
-    memo()->moveCursor(QTextCursor::End);
+    memo()->set_caret(memo()->length());
     QTest::keyClick(memo(), Qt::Key_Z, Qt::NoModifier, 0);
-    const QString typed = memo()->toPlainText();
+    const QString typed = memo()->text();
     QCOMPARE(typed, zarvik::page_template() + u'z');
     main_form->E_undo->trigger();
-    QCOMPARE(memo()->toPlainText(), zarvik::page_template());
+    QCOMPARE(memo()->text(), zarvik::page_template());
     QVERIFY(window_form->modified());
-    QCOMPARE(memo()->textCursor().position(), 0);
-    QVERIFY(!memo()->textCursor().hasSelection());
+    QCOMPARE(memo()->caret_position(), 0);
+    QVERIFY(!memo()->has_selection());
     main_form->E_undo->trigger();
-    QCOMPARE(memo()->toPlainText(), typed);
+    QCOMPARE(memo()->text(), typed);
     main_form->tb_undo->click(); // the tool bar runs the same command
-    QCOMPARE(memo()->toPlainText(), zarvik::page_template());
+    QCOMPARE(memo()->text(), zarvik::page_template());
 }
 
 void TestEditor::undo_before_any_change_empties_the_editor()
 {
     main_form->E_undo->trigger();
-    QCOMPARE(memo()->toPlainText(), QString());
+    QCOMPARE(memo()->text(), QString());
     QVERIFY(window_form->modified());
     main_form->E_undo->trigger();
-    QCOMPARE(memo()->toPlainText(), zarvik::page_template());
+    QCOMPARE(memo()->text(), zarvik::page_template());
 }
 
 void TestEditor::snippet_replaces_selection_as_one_change()
 {
-    memo()->setPlainText(u"<body>abc</body>"_s);
+    memo()->set_text(u"<body>abc</body>"_s);
     const int before = window_form->change_count();
-    QTextCursor cursor = memo()->textCursor();
-    cursor.setPosition(6);
-    cursor.setPosition(9, QTextCursor::KeepAnchor);
-    memo()->setTextCursor(cursor);
+    memo()->set_selection(6, 9);
     insert(u"<b></b>"_s);
-    QCOMPARE(memo()->toPlainText(), u"<body><b></b></body>"_s);
-    QCOMPARE(memo()->textCursor().position(), 13); // after "</b>", never between the tags
+    QCOMPARE(memo()->text(), u"<body><b></b></body>"_s);
+    QCOMPARE(memo()->caret_position(), 13); // after "</b>", never between the tags
     QCOMPARE(window_form->change_count(), before + 1);
     QVERIFY(window_form->modified());
     QVERIFY(main_form->edit_tmp1->text().isEmpty());
     // One insertion is one Undo step.
     main_form->E_undo->trigger();
-    QCOMPARE(memo()->toPlainText(), u"<body>abc</body>"_s);
+    QCOMPARE(memo()->text(), u"<body>abc</body>"_s);
 
     // A multi-line snippet arrives with all its line breaks.
-    memo()->moveCursor(QTextCursor::End);
+    memo()->set_caret(memo()->length());
     insert(u"<table>\r\n <tr>\r\n </tr>\r\n</table>"_s);
-    QVERIFY(memo()->toPlainText().endsWith(u"</body><table>\n <tr>\n </tr>\n</table>"_s));
+    QVERIFY(memo()->text().endsWith(u"</body><table>\n <tr>\n </tr>\n</table>"_s));
     const QByteArray bytes = window_form->document_text().to_utf8_crlf();
     QVERIFY(bytes.endsWith("</body><table>\r\n <tr>\r\n </tr>\r\n</table>"));
 }
@@ -189,9 +184,9 @@ void TestEditor::snippet_leaves_clipboard_alone()
     const QStringList formats = formats_now();
     const QString text = clipboard->text();
 
-    memo()->moveCursor(QTextCursor::End);
+    memo()->set_caret(memo()->length());
     insert(u"<p></p>"_s);
-    QVERIFY(memo()->toPlainText().endsWith(u"<p></p>"_s));
+    QVERIFY(memo()->text().endsWith(u"<p></p>"_s));
     QCOMPARE(formats_now(), formats);
     QCOMPARE(clipboard->text(), text);
     if (kind == u"image")
@@ -203,27 +198,33 @@ void TestEditor::snippet_with_browser_view_shown()
     window_form->hide();
     browser_form->show();
     auto box = zarvik_test::answer_message_box(QMessageBox::Ok);
-    memo()->moveCursor(QTextCursor::End);
+    memo()->set_caret(memo()->length());
     insert(u"<br>"_s);
     // An error box would have been shown and answered inside the insertion, or from an event it posted.
     QCoreApplication::sendPostedEvents();
     QVERIFY(!*box); // no error box: the insertion succeeded
-    QVERIFY(memo()->toPlainText().endsWith(u"<br>"_s));
+    QVERIFY(memo()->text().endsWith(u"<br>"_s));
     QVERIFY(main_form->edit_tmp1->text().isEmpty());
 }
 
 void TestEditor::tab_inserts_nothing_and_long_lines_stay_whole()
 {
     memo()->setFocus();
-    memo()->moveCursor(QTextCursor::End);
-    const QString before = memo()->toPlainText();
+    memo()->set_caret(memo()->length());
+    const QString before = memo()->text();
     QTest::keyClick(memo(), Qt::Key_Tab);
     QTest::keyClick(memo(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(memo()->toPlainText(), before);
+    QCOMPARE(memo()->text(), before);
 
-    memo()->setPlainText(QString(300, u'x'));
-    QCOMPARE(memo()->document()->blockCount(), 1);
-    QCOMPARE(memo()->document()->firstBlock().layout()->lineCount(), 1);
+    memo()->set_text(QString(300, u'x'));
+    QCOMPARE(memo()->line_count(), 1);
+    // No wrapping: the line runs on past the right edge, reached by the horizontal scroll bar.
+    QVERIFY(memo()->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(memo()->position_at(QPoint(memo()->viewport()->width() - 2, 2)) < memo()->length());
+    memo()->set_caret(memo()->length());
+    memo()->ensure_caret_visible();
+    QVERIFY(memo()->horizontalScrollBar()->value() > 0);
+    QVERIFY(memo()->viewport()->rect().contains(memo()->caret_rect()));
 }
 
 void TestEditor::document_copy_follows_every_kind_of_edit()
@@ -233,11 +234,10 @@ void TestEditor::document_copy_follows_every_kind_of_edit()
     memo()->setFocus();
     QGuiApplication::clipboard()->setText(u"вставка\nс переносом"_s);
     for (int step = 0; step < 300; ++step) {
-        QTextCursor cursor = memo()->textCursor();
-        cursor.setPosition(random.bounded(memo()->document()->characterCount()));
+        const qsizetype position = random.bounded(memo()->length() + 1);
+        memo()->set_caret(position);
         if (random.bounded(5) == 0)
-            cursor.setPosition(random.bounded(memo()->document()->characterCount()), QTextCursor::KeepAnchor);
-        memo()->setTextCursor(cursor);
+            memo()->set_selection(position, random.bounded(memo()->length() + 1));
         switch (random.bounded(8)) {
         case 0:
             QTest::keyClick(memo(), Qt::Key_Return);
@@ -261,7 +261,7 @@ void TestEditor::document_copy_follows_every_kind_of_edit()
             QTest::keyClick(memo(), Qt::Key_A);
             QTest::sendKeyEvent(QTest::Click, memo(), Qt::Key(0x0416), u"Ж"_s, Qt::NoModifier);
         }
-        QCOMPARE(window_form->document_text().text(), memo()->toPlainText());
+        QCOMPARE(window_form->document_text().text(), memo()->text());
     }
 }
 
@@ -269,11 +269,11 @@ void TestEditor::document_copy_follows_every_kind_of_edit()
 void TestEditor::own_undo_keeps_the_document_modified()
 {
     memo()->setFocus();
-    memo()->moveCursor(QTextCursor::End);
+    memo()->set_caret(memo()->length());
     QTest::keyClick(memo(), Qt::Key_A);
     QVERIFY(window_form->modified());
     QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(memo()->toPlainText(), zarvik::page_template());
+    QCOMPARE(memo()->text(), zarvik::page_template());
     QVERIFY(window_form->modified());
     // The commands that do clear it still do.
     window_form->set_modified(false);
@@ -296,7 +296,7 @@ void TestEditor::failing_recovery_file_is_reported_once_and_takes_no_keys()
     window_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_form));
     memo()->setFocus();
-    memo()->moveCursor(QTextCursor::End);
+    memo()->set_caret(memo()->length());
     QString typed;
     for (int i = 0; i < 100; ++i)
         typed += QChar(u'a' + i % 26);
@@ -306,7 +306,7 @@ void TestEditor::failing_recovery_file_is_reported_once_and_takes_no_keys()
         QVERIFY(focus);
         QTest::keyClick(focus, letter.toLatin1());
     }
-    QCOMPARE(memo()->toPlainText(), zarvik::page_template() + typed);
+    QCOMPARE(memo()->text(), zarvik::page_template() + typed);
     QCOMPARE(notices(QMessageBox::Critical), 1);
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(QApplication::focusWidget(), memo());

@@ -62,7 +62,7 @@ private:
     }
     void type(const QString &text)
     {
-        window_form->Memo1->moveCursor(QTextCursor::End);
+        window_form->Memo1->set_caret(window_form->Memo1->length());
         for (QChar c : text)
             QTest::sendKeyEvent(QTest::Click, window_form->Memo1, Qt::Key(c.toUpper().unicode()), QString(c),
                                 Qt::NoModifier);
@@ -164,14 +164,14 @@ void TestFiles::open_converts_line_breaks_and_save_writes_crlf()
     const QString path = folder_.filePath(u"mixed.html"_s);
     QVERIFY(write_file(path, "a\nb\rc\r\nd"));
     open(path);
-    QCOMPARE(window_form->Memo1->toPlainText(), u"a\nb\nc\nd"_s);
-    QCOMPARE(window_form->Memo1->document()->blockCount(), 4);
+    QCOMPARE(window_form->Memo1->text(), u"a\nb\nc\nd"_s);
+    QCOMPARE(window_form->Memo1->line_count(), 4);
     QVERIFY(!window_form->modified());
     QVERIFY(!main_form->untitled());
     QCOMPARE(window_form->windowTitle(), u'[' + path + u']');
     // Undo after Open brings back the text held before it, modified.
     main_form->E_undo->trigger();
-    QCOMPARE(window_form->Memo1->toPlainText(), zarvik::page_template());
+    QCOMPARE(window_form->Memo1->text(), zarvik::page_template());
     QVERIFY(window_form->modified());
     main_form->E_undo->trigger();
     main_form->F_save->trigger();
@@ -187,10 +187,10 @@ void TestFiles::open_takes_a_name_without_a_dot_as_it_stands()
     auto failed = zarvik_test::answer_message_box(QMessageBox::Ok); // a failing open must not hang the test
     open(folder.filePath(u"notes"_s));
     QCOMPARE(window_form->windowTitle(), u'[' + folder.filePath(u"notes"_s) + u']');
-    QCOMPARE(window_form->Memo1->toPlainText(), u"<p>notes</p>"_s);
+    QCOMPARE(window_form->Memo1->text(), u"<p>notes</p>"_s);
     open(folder.filePath(u"page"_s));
     QCOMPARE(window_form->windowTitle(), u'[' + folder.filePath(u"page.html"_s) + u']');
-    QCOMPARE(window_form->Memo1->toPlainText(), u"<p>page</p>"_s);
+    QCOMPARE(window_form->Memo1->text(), u"<p>page</p>"_s);
     QVERIFY(!*failed);
 }
 
@@ -221,9 +221,9 @@ void TestFiles::open_and_save_keep_the_encoding()
     const QString path = folder_.filePath(u"enc.html"_s);
     QVERIFY(write_file(path, bytes));
     open(path);
-    QCOMPARE(window_form->Memo1->toPlainText().size(), text.size());
+    QCOMPARE(window_form->Memo1->text().size(), text.size());
     if (!text.contains(QChar(0)))
-        QCOMPARE(window_form->Memo1->toPlainText(), text);
+        QCOMPARE(window_form->Memo1->text(), text);
     main_form->F_save->trigger();
     QCOMPARE(read_file(path), bytes); // byte-identical
 }
@@ -253,7 +253,7 @@ void TestFiles::new_page_is_saved_in_the_charset_it_declares()
 {
     main_form->F_new->trigger();
     const QString page = u"<meta charset=\"windows-1251\">\n<p>Привет, мир</p>"_s;
-    window_form->Memo1->insertPlainText(page);
+    window_form->Memo1->insert_text(page);
     const QByteArray bytes =
         "<meta charset=\"windows-1251\">\r\n<p>\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0</p>";
     QVERIFY(window_form->write_recovery_copy());
@@ -266,7 +266,7 @@ void TestFiles::new_page_is_saved_in_the_charset_it_declares()
 
     main_form->F_new->trigger();
     open(path);
-    QCOMPARE(window_form->Memo1->toPlainText(), page);
+    QCOMPARE(window_form->Memo1->text(), page);
 }
 
 // Characters the declared charset lacks: the question says the declaration will not fit, the file becomes
@@ -293,7 +293,7 @@ void TestFiles::choosing_utf8_over_a_declaration_asks_once()
 
     main_form->F_new->trigger();
     open(path);
-    QCOMPARE(window_form->Memo1->toPlainText(), text + u"x"_s);
+    QCOMPARE(window_form->Memo1->text(), text + u"x"_s);
 }
 
 void TestFiles::new_discards_and_removes_the_recovery_file()
@@ -302,14 +302,14 @@ void TestFiles::new_discards_and_removes_the_recovery_file()
     QVERIFY(window_form->write_recovery_copy());
     QVERIFY(zarvik::recovery_exists());
     main_form->F_new->trigger();
-    QCOMPARE(window_form->Memo1->toPlainText(), QString());
+    QCOMPARE(window_form->Memo1->text(), QString());
     QVERIFY(!window_form->modified());
     QVERIFY(main_form->untitled());
     QCOMPARE(window_form->windowTitle(), u"[Безымянный]"_s);
     QVERIFY(!zarvik::recovery_exists());
     // New leaves the snapshots: Undo brings back the text before the last change.
     main_form->E_undo->trigger();
-    QCOMPARE(window_form->Memo1->toPlainText(), zarvik::page_template() + u"ab"_s);
+    QCOMPARE(window_form->Memo1->text(), zarvik::page_template() + u"ab"_s);
 }
 
 void TestFiles::exit_asks_when_modified()
@@ -351,13 +351,13 @@ void TestFiles::start_offers_the_recovery_file()
     QVERIFY(*answered);
     QCOMPARE(question, u"Работа завершена некорректно!\r\nВосстановить файл?"_s);
     if (restore) {
-        QCOMPARE(window_form->Memo1->toPlainText(), u"<html>\nrecovered\n"_s);
+        QCOMPARE(window_form->Memo1->text(), u"<html>\nrecovered\n"_s);
         QVERIFY(window_form->modified());
         QVERIFY(main_form->untitled());
         QCOMPARE(window_form->windowTitle(), u"[Безымянный]"_s);
         QVERIFY(zarvik::recovery_exists()); // left in place
     } else {
-        QCOMPARE(window_form->Memo1->toPlainText(), zarvik::page_template());
+        QCOMPARE(window_form->Memo1->text(), zarvik::page_template());
         QVERIFY(!window_form->modified());
         QVERIFY(!zarvik::recovery_exists());
     }
@@ -385,12 +385,12 @@ void TestFiles::page_named_at_start_never_replaces_a_restored_text()
     open_start_page(page);
     const QList<QMessageBox *> notices = window_form->findChildren<QMessageBox *>();
     if (restore) {
-        QCOMPARE(window_form->Memo1->toPlainText(), u"<html>\nrecovered\n"_s);
+        QCOMPARE(window_form->Memo1->text(), u"<html>\nrecovered\n"_s);
         QVERIFY(main_form->untitled());
         QCOMPARE(notices.size(), 1);
         QVERIFY(notices.first()->text().contains(page));
     } else {
-        QCOMPARE(window_form->Memo1->toPlainText(), u"<html>named</html>"_s);
+        QCOMPARE(window_form->Memo1->text(), u"<html>named</html>"_s);
         QVERIFY(!main_form->untitled());
         QVERIFY(notices.isEmpty());
     }
@@ -409,7 +409,7 @@ void TestFiles::preview_writes_the_recovery_file()
     QVERIFY(window_form->isVisible());
     // Without "<html>" (case-sensitive) the toggle springs back and nothing is written.
     zarvik::remove_recovery();
-    window_form->Memo1->setPlainText(u"<HTML></HTML>"_s);
+    window_form->Memo1->set_text(u"<HTML></HTML>"_s);
     main_form->br_btn->click();
     QVERIFY(main_form->ed_btn->isChecked());
     QVERIFY(!browser_form->isVisible());

@@ -10,7 +10,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -35,7 +34,7 @@ private slots:
     void enter_does_not_search_and_escape_does_not_close();
 
 private:
-    static QPlainTextEdit *memo() { return window_form->Memo1; }
+    static EditorView *memo() { return window_form->Memo1; }
     static void open_find()
     {
         main_form->E_find->trigger();
@@ -130,16 +129,16 @@ void TestFind::search_selects_first_occurrence()
     QFETCH(int, start);
     QFETCH(int, crlf_offset);
     if (!document.isNull())
-        memo()->setPlainText(document);
+        memo()->set_text(document);
     // The box would be shown, and answered, inside the click: when the click returns it has come or never
     // will.
     auto box = zarvik_test::answer_message_box(QMessageBox::Yes);
 
     search(needle);
     QVERIFY(!*box);
-    QCOMPARE(memo()->textCursor().selectionStart(), start);
-    QCOMPARE(memo()->textCursor().selectedText(), needle);
-    QCOMPARE(memo()->textCursor().position(), start + needle.size()); // the caret at the selection's end
+    QCOMPARE(memo()->selection_start(), start);
+    QCOMPARE(memo()->selected_text(), needle);
+    QCOMPARE(memo()->caret_position(), start + needle.size()); // the caret at the selection's end
     // The program's copy of the text agrees, counting each earlier line break twice.
     QCOMPARE(window_form->document_text().find_first(needle).offset, crlf_offset);
 
@@ -151,7 +150,7 @@ void TestFind::search_selects_first_occurrence()
 
     // Searching again finds the same first occurrence.
     search(needle);
-    QCOMPARE(memo()->textCursor().selectionStart(), start);
+    QCOMPARE(memo()->selection_start(), start);
     QCoreApplication::sendPostedEvents();
     QVERIFY(!*box);
 }
@@ -162,14 +161,14 @@ void TestFind::search_scrolls_the_hit_into_view()
     for (int i = 0; i < 400; ++i)
         lines.append(u"line "_s + QString::number(i));
     lines[350] += u" target"_s;
-    memo()->setPlainText(lines.join(u'\n'));
-    memo()->moveCursor(QTextCursor::Start);
+    memo()->set_text(lines.join(u'\n'));
+    memo()->set_caret(0);
     QCOMPARE(memo()->verticalScrollBar()->value(), 0);
 
     search(u"target"_s);
-    QCOMPARE(memo()->textCursor().selectedText(), u"target"_s);
+    QCOMPARE(memo()->selected_text(), u"target"_s);
     QVERIFY(memo()->verticalScrollBar()->value() > 0);
-    QVERIFY(memo()->viewport()->rect().contains(memo()->cursorRect()));
+    QVERIFY(memo()->viewport()->rect().contains(memo()->caret_rect()));
 
     // The selection is painted although the editor has no focus.
     const QColor highlight = memo()->palette().color(QPalette::Active, QPalette::Highlight);
@@ -194,11 +193,8 @@ void TestFind::missing_text_is_reported()
 {
     QFETCH(QString, needle);
     QFETCH(QString, message);
-    QTextCursor before = memo()->textCursor();
-    before.setPosition(3);
-    before.setPosition(7, QTextCursor::KeepAnchor);
-    memo()->setTextCursor(before);
-    const QString text = memo()->toPlainText();
+    memo()->set_selection(3, 7);
+    const QString text = memo()->text();
 
     QString shown, title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -227,9 +223,9 @@ void TestFind::missing_text_is_reported()
     QCOMPARE(buttons, 1);
     QCOMPARE(format, Qt::PlainText);
     // The editor is untouched.
-    QCOMPARE(memo()->toPlainText(), text);
-    QCOMPARE(memo()->textCursor().selectionStart(), 3);
-    QCOMPARE(memo()->textCursor().selectionEnd(), 7);
+    QCOMPARE(memo()->text(), text);
+    QCOMPARE(memo()->selection_start(), 3);
+    QCOMPARE(memo()->selection_end(), 7);
     QVERIFY(find1->isVisible());
 }
 
@@ -288,7 +284,7 @@ void TestFind::enter_does_not_search_and_escape_does_not_close()
     find1->find_edit->setText(u"title"_s);
     find1->find_btn->setFocus();
     QTest::keyClick(find1->find_btn, Qt::Key_Return);
-    QCOMPARE(memo()->textCursor().selectedText(), u"title"_s);
+    QCOMPARE(memo()->selected_text(), u"title"_s);
 }
 
 ZARVIK_TEST_MAIN(TestFind)

@@ -12,7 +12,6 @@
 
 #include <QClipboard>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +26,7 @@ private slots:
     void file_keys_work_from_every_window();
 
 private:
-    static QPlainTextEdit *memo() { return window_form->Memo1; }
+    static EditorView *memo() { return window_form->Memo1; }
 };
 
 void TestKeys::init()
@@ -73,11 +72,8 @@ void TestKeys::edit_keys_act_on_the_field_or_the_editor()
     QFETCH(QString, selected);
     QFETCH(QString, editor);
     QFETCH(QString, clipboard);
-    memo()->setPlainText(u"<p>body</p>"_s);
-    QTextCursor cursor = memo()->textCursor();
-    cursor.setPosition(3);
-    cursor.setPosition(7, QTextCursor::KeepAnchor);
-    memo()->setTextCursor(cursor);
+    memo()->set_text(u"<p>body</p>"_s);
+    memo()->set_selection(3, 7);
     QGuiApplication::clipboard()->setText(u"PASTED"_s);
 
     main_form->E_find->trigger();
@@ -89,24 +85,24 @@ void TestKeys::edit_keys_act_on_the_field_or_the_editor()
     QTest::sendKeyEvent(QTest::Click, find_field, Qt::Key(key), QString(), Qt::ControlModifier);
     QCOMPARE(find_field->text(), field);
     QCOMPARE(find_field->selectedText(), selected);
-    QCOMPARE(memo()->toPlainText(), u"<p>body</p>"_s);
-    QCOMPARE(memo()->textCursor().selectedText(), u"body"_s);
+    QCOMPARE(memo()->text(), u"<p>body</p>"_s);
+    QCOMPARE(memo()->selected_text(), u"body"_s);
 
     QGuiApplication::clipboard()->setText(u"PASTED"_s);
     common_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(common_form));
     QTest::sendKeyEvent(QTest::Click, common_form, Qt::Key(key), QString(), Qt::ControlModifier);
-    QCOMPARE(memo()->toPlainText(), editor);
+    QCOMPARE(memo()->text(), editor);
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
 }
 
 void TestKeys::file_keys_work_from_every_window()
 {
     // Ctrl+N from a palette, with the Russian layout's letter: New empties the editor without a question.
-    memo()->moveCursor(QTextCursor::End);
+    memo()->set_caret(memo()->length());
     QTest::keyClick(memo(), Qt::Key_X);
     QTest::sendKeyEvent(QTest::Click, fonts_form, Qt::Key(0x0422), QString(), Qt::ControlModifier);
-    QCOMPARE(memo()->toPlainText(), QString());
+    QCOMPARE(memo()->text(), QString());
     QVERIFY(!window_form->modified());
     QCOMPARE(window_form->windowTitle(), u"[Безымянный]"_s);
     // Ctrl+S from the editor runs the same save as the menu: the save dialog opens (cancelled here).

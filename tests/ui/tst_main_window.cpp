@@ -211,31 +211,29 @@ void TestMainWindow::palette_toggle_check_item_and_close_box_agree()
 // caret, with the caret after it; the texts themselves are pinned by the table's own test.
 void TestMainWindow::every_snippet_button_inserts_its_entry_at_the_caret()
 {
-    QPlainTextEdit *memo = window_form->Memo1;
+    EditorView *memo = window_form->Memo1;
     int clicked = 0;
     for (const zarvik::PaletteButton &entry : zarvik::palette_buttons()) {
         if (entry.action != zarvik::ButtonAction::Snippet)
             continue;
-        memo->setPlainText(u"<<>>"_s);
-        QTextCursor cursor = memo->textCursor();
-        cursor.setPosition(2);
-        memo->setTextCursor(cursor);
+        memo->set_text(u"<<>>"_s);
+        memo->set_caret(2);
         QToolButton *button = palette(entry.palette)->button(entry.name);
         QVERIFY2(button, entry.name.data());
         button->click();
         const QString snippet(entry.snippet);
-        QCOMPARE(memo->toPlainText(), u"<<"_s + snippet + u">>"_s);
-        QCOMPARE(memo->textCursor().position(), 2 + snippet.size());
+        QCOMPARE(memo->text(), u"<<"_s + snippet + u">>"_s);
+        QCOMPARE(memo->caret_position(), 2 + snippet.size());
         ++clicked;
     }
     QVERIFY(clicked > 0);
     // A second click goes in after the first, where the caret was left.
-    memo->setPlainText(QString());
+    memo->set_text(QString());
     QToolButton *paragraph = common_form->button("Par_btn"_L1);
     paragraph->click();
     paragraph->click();
     const QString once(zarvik::find_palette_button("Par_btn"_L1)->snippet);
-    QCOMPARE(memo->toPlainText(), once + once);
+    QCOMPARE(memo->text(), once + once);
 }
 
 // Each palette holds one button per entry of its own, showing the entry's picture or letter and hint; no

@@ -5,12 +5,12 @@
 
 #include "core/recovery.h"
 #include "ui/edit_window.h"
+#include "ui/editor_view.h"
 #include "ui/forms.h"
 #include "ui/main_panel.h"
 #include "ui/page_check_window.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTreeWidget>
 
@@ -29,7 +29,7 @@ private:
     // Puts `page` into the editor as typing would and runs the check from the menu.
     static void check(const QString &page)
     {
-        window_form->Memo1->setPlainText(page);
+        window_form->Memo1->set_text(page);
         main_form->T_check->trigger();
         QTRY_VERIFY(check_form->isVisible());
     }
@@ -85,22 +85,22 @@ void TestPageCheckWindow::findings_listed_and_double_click_moves_the_caret()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0], (QVariantList{5, 8}));
     QTRY_VERIFY(window_form->isVisible());
-    const QTextCursor caret = window_form->Memo1->textCursor();
-    QCOMPARE(caret.blockNumber() + 1, 5);
-    QCOMPARE(caret.positionInBlock() + 1, 8);
-    QVERIFY(!caret.hasSelection());
-    QCOMPARE(window_form->Memo1->document()->findBlockByNumber(4).text().mid(caret.positionInBlock(), 5),
-             u"<kot>"_s);
+    const EditorView *editor = window_form->Memo1;
+    const qsizetype caret = editor->caret_position();
+    QCOMPARE(editor->buffer().line_of(caret) + 1, 5);
+    QCOMPARE(caret - editor->buffer().line_start(4) + 1, 8);
+    QVERIFY(!editor->has_selection());
+    QCOMPARE(editor->text().mid(caret, 5), u"<kot>"_s);
 
     // Enter on a finding does the same.
     list->setCurrentItem(list->topLevelItem(3));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Return);
-    QTRY_COMPARE(window_form->Memo1->textCursor().blockNumber() + 1, 6);
-    QCOMPARE(window_form->Memo1->textCursor().positionInBlock(), 0);
+    QTRY_COMPARE(editor->buffer().line_of(editor->caret_position()) + 1, 6);
+    QCOMPARE(editor->caret_position(), editor->buffer().line_start(5));
 
     // Neither the check nor the moves touched the text.
-    QCOMPARE(window_form->Memo1->toPlainText(), page);
+    QCOMPARE(window_form->Memo1->text(), page);
     QCOMPARE(window_form->current_text(), page);
 }
 
@@ -114,8 +114,8 @@ void TestPageCheckWindow::clean_page_says_so()
              u"Замечаний нет: ошибок и предупреждений в странице не найдено."_s);
 
     // A second check after an edit replaces the list.
-    window_form->Memo1->moveCursor(QTextCursor::End);
-    window_form->Memo1->insertPlainText(u"<kot>"_s);
+    window_form->Memo1->set_caret(window_form->Memo1->length());
+    window_form->Memo1->insert_text(u"<kot>"_s);
     main_form->T_check->trigger();
     QTRY_VERIFY(check_form->problem_list->topLevelItemCount() > 0);
     QVERIFY(check_form->result_label->text().startsWith(u"Замечаний: "_s));

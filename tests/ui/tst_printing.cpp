@@ -13,7 +13,6 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageSetupDialog>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -367,7 +366,7 @@ void TestPrinting::print_command_prints_the_editor_text()
 {
     create_forms();
     main_form->show();
-    window_form->Memo1->setPlainText(u"<p>one</p>\n\ttwo\n"_s);
+    window_form->Memo1->set_text(u"<p>one</p>\n\ttwo\n"_s);
     window_form->Memo1->setFont(font(u"DejaVu Serif"_s, 16, true));
     const QString path = new_pdf_path();
     // The dialog opens on the printer's file output; accepting it prints there.

@@ -72,21 +72,19 @@ private slots:
     void table_too_large_keeps_wizard_open();
 
 private:
-    static QPlainTextEdit *memo() { return window_form->Memo1; }
+    static EditorView *memo() { return window_form->Memo1; }
     static WizardWindow *wizard(const QString &name) { return main_form->findChild<WizardWindow *>(name); }
     // The editor holds "<<>>" with the caret in the middle, so an insertion's place and extent show.
     static void put_caret_in_editor()
     {
-        memo()->setPlainText(u"<<>>"_s);
-        QTextCursor cursor = memo()->textCursor();
-        cursor.setPosition(2);
-        memo()->setTextCursor(cursor);
+        memo()->set_text(u"<<>>"_s);
+        memo()->set_caret(2);
     }
     // `markup` (CR LF breaks) went in at the caret, exactly, and the caret ended after it.
     static void expect_inserted(const QString &markup)
     {
         QCOMPARE(window_form->document_text().to_utf8_crlf(), (u"<<"_s + markup + u">>"_s).toUtf8());
-        QCOMPARE(memo()->textCursor().position(), 2 + QString(markup).replace(u"\r\n"_s, u"\n"_s).size());
+        QCOMPARE(memo()->caret_position(), 2 + QString(markup).replace(u"\r\n"_s, u"\n"_s).size());
         QVERIFY(main_form->edit_tmp1->text().isEmpty());
     }
     static QString shown_text() { return window_form->document_text().text(); }

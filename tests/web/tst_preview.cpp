@@ -441,9 +441,10 @@ private slots:
         QCOMPARE(evaluate(u"document.getElementById('later') === null"_s).toBool(), true);
 
         // An edit made while the page is shown appears with the next press, and is in the recovery file too.
-        QTextCursor cursor = window_form->Memo1->document()->find(u"<body>"_s);
-        QVERIFY(!cursor.isNull());
-        cursor.insertText(u"<body><p id=\"later\">Позже</p>"_s);
+        const qsizetype body = window_form->Memo1->text().indexOf(u"<body>"_s);
+        QVERIFY(body >= 0);
+        window_form->Memo1->set_selection(body, body + 6);
+        window_form->Memo1->insert_text(u"<body><p id=\"later\">Позже</p>"_s);
         const QByteArray edited = concatenated(window_form->encoded_chunks());
         QVERIFY(edited.contains("later"));
         QVERIFY(preview(untitled_address()));
