@@ -12,6 +12,13 @@ namespace zarvik {
 
 namespace {
 
+// memcpy wants valid pointers even for no bytes, and an empty string or view may have none.
+void copy_units(char16_t *to, const char16_t *from, qsizetype count)
+{
+    if (count > 0)
+        std::memcpy(to, from, size_t(count) * sizeof(char16_t));
+}
+
 constexpr qsizetype minimum_gap = 4096;
 
 bool needs_normalizing(char16_t unit)
@@ -225,9 +232,9 @@ QString TextBuffer::replace(qsizetype position, qsizetype removed, QStringView a
         QString grown(position + gap + after, Qt::Uninitialized);
         auto *target = reinterpret_cast<char16_t *>(grown.data());
         const QStringView before_edit = view(0, position);
-        std::memcpy(target, before_edit.utf16(), size_t(position) * sizeof(char16_t));
+        copy_units(target, before_edit.utf16(), position);
         const QStringView after_edit = view(position + removed, after);
-        std::memcpy(target + position + gap, after_edit.utf16(), size_t(after) * sizeof(char16_t));
+        copy_units(target + position + gap, after_edit.utf16(), after);
         removed_text = mid(position, removed);
         storage_ = std::move(grown);
         gap_begin_ = position;
@@ -237,7 +244,7 @@ QString TextBuffer::replace(qsizetype position, qsizetype removed, QStringView a
         removed_text = QString(storage_.constData() + gap_end_, removed);
         gap_end_ += removed;
     }
-    std::memcpy(units() + gap_begin_, added.utf16(), size_t(added.size()) * sizeof(char16_t));
+    copy_units(units() + gap_begin_, added.utf16(), added.size());
     gap_begin_ += added.size();
     length_ += added.size() - removed;
     scan_breaks(added.utf16(), added.size(), position, head_);
