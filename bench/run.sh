@@ -134,11 +134,7 @@ run_once() {
   local -a command
   if [ "$who" = ours ]; then
     command=("$program")
-    if [ "$kind" = open ]; then
-      # The program reads no command line: the page goes in as the recovery file, restored at start-up.
-      mkdir -m 700 "$dir/state/zarvik"
-      cp "$large" "$dir/state/zarvik/tmp.tmp"
-    fi
+    if [ "$kind" = open ]; then command+=("$large"); fi
   else
     command=(featherpad)
     if [ "$kind" = open ]; then command+=("$large"); fi
@@ -155,14 +151,7 @@ run_once() {
   measured_pid=$!
   local shown=0
   case "$who/$kind" in
-  ours/open)
-    # The restore question (a box titled "zarvik") comes first; Enter answers Yes. The editor window appears
-    # once the page is in it.
-    if wait_window --name '^zarvik$'; then
-      DISPLAY=$display xdotool key Return
-      wait_window --name '^\[Безымянный\]$' && shown=1
-    fi
-    ;;
+  ours/open) wait_window --name "$(basename "$large")\\]\$" && shown=1 ;; # the editor's title becomes "[path]"
   ours/start) wait_window --name '^zarvik$' && shown=1 ;;
   featherpad/open) wait_window --name "$(basename "$large")\$" && shown=1 ;; # its title becomes the path
   featherpad/start) wait_window --class '^featherpad$' && shown=1 ;;
@@ -288,6 +277,11 @@ END {
     "QByteArrayMatcher", 2)
   timed("Table wizard 100 × 100 into a 20 MB page (" samples["table_100x100_20mb"] " insertions)",
     "table_100x100_20mb", "insertText on a bare control", 1.5)
+  timed("Open of a 20 MB page until shown, markup coloured (" samples["colouring_open_20mb"] " opens each)",
+    "colouring_open_20mb", "the same Open without colouring", 1.1)
+  timed("A keystroke in the middle of a 20 MB page, painted, markup coloured (" \
+    samples["colouring_keystroke_20mb"] " keystrokes each)", "colouring_keystroke_20mb",
+    "the same keystroke without colouring", 1.2)
   for (i = 1; i <= 2; ++i) {
     size = i == 1 ? "3mb" : "10mb"
     shown = i == 1 ? "3 MB" : "10 MB"

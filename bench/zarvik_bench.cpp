@@ -550,6 +550,49 @@ void bench_large_edits(int repetitions)
         fail(u"large edits: the copy lost step with the editor"_s);
 }
 
+// Coloured markup against none, in one run: the Open of the 20 MB page until painted, and a keystroke in its
+// middle until painted (colouring is paid in painting). Opens alternate; keystrokes come in blocks, since
+// switching the colouring on reads every line above the caret once (untimed).
+void bench_colouring(const QString &path, int repetitions, int keystrokes)
+{
+    EditorView *memo = window_form->Memo1;
+    Samples open;
+    for (int round = 0; round < repetitions; ++round) {
+        for (const bool coloured : {round % 2 == 0, round % 2 != 0}) {
+            memo->set_markup_colouring(coloured);
+            (coloured ? open.ours : open.reference).push_back(open_painted(window_form, path));
+            settle();
+        }
+    }
+    report("colouring_open_20mb", open);
+
+    Samples key;
+    caret_to_middle(memo);
+    constexpr int block = 25;
+    constexpr int letters_per_line = 10;
+    for (int index = 0; index < 2 * keystrokes; ++index) {
+        const bool coloured = (index / block) % 2 == 0;
+        if (index % block == 0) {
+            memo->set_markup_colouring(coloured);
+            memo->ensure_caret_visible();
+            settle();
+        }
+        if (index % letters_per_line == 0) {
+            caret_to_next_line(memo);
+            memo->ensure_caret_visible();
+            settle();
+        }
+        (coloured ? key.ours : key.reference).push_back(time_painted(memo, [&] {
+            QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_A, u"a"_s, Qt::NoModifier);
+        }));
+        settle();
+    }
+    memo->set_markup_colouring(true);
+    if (memo->text() != window_form->document_text().text())
+        fail(u"colouring: the copy lost step with the editor"_s);
+    report("colouring_keystroke_20mb", key);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -587,8 +630,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption tables_option(u"tables"_s, u"Table insertions."_s, u"n"_s, u"11"_s);
     const QCommandLineOption only_option(
         u"only"_s,
-        u"Runs only these cases (open, keystrokes, find, table, one-line, edits), for profiling."_s,
-        u"cases"_s, u"open,keystrokes,find,table,one-line,edits"_s);
+        u"Runs only these cases (open, keystrokes, find, table, one-line, edits, colouring), for profiling."_s,
+        u"cases"_s, u"open,keystrokes,find,table,one-line,edits,colouring"_s);
     const QCommandLineOption one_line_option(
         u"one-line"_s, u"One-line pages (UTF-8) of 3 MB and 10 MB, comma-separated, for the one-line case."_s,
         u"paths"_s);
@@ -640,6 +683,8 @@ int main(int argc, char *argv[])
     }
     if (cases.contains(u"edits"_s))
         bench_large_edits(5);
+    if (cases.contains(u"colouring"_s))
+        bench_colouring(large_path, parser.value(opens_option).toInt(), 200);
 
     // The bookkeeping must have kept its copy equal to the control's text through every case.
     if (window_form->Memo1->text() != window_form->document_text().text())

@@ -392,25 +392,25 @@ MarkupStyle markup_style(MarkupKind kind)
     // Every colour keeps a contrast of at least 4.5:1 against white.
     switch (kind) {
     case MarkupKind::text:
-        return {0x000000, false, false};
+        return {0x000000};
     case MarkupKind::tag_punctuation:
-        return {0x1F3F9F, false, false};
+        return {0x4A5A78};
     case MarkupKind::tag_name:
-        return {0x1F3F9F, true, false};
+        return {0x1F3F9F};
     case MarkupKind::attribute_name:
-        return {0x8A4B00, false, false};
+        return {0x8A4B00};
     case MarkupKind::attribute_value:
-        return {0x1E7A1E, false, false};
+        return {0x1E7A1E};
     case MarkupKind::comment:
-        return {0x6E6E6E, false, true};
+        return {0x6E6E6E};
     case MarkupKind::character_reference:
-        return {0x9B0A9B, false, false};
+        return {0x9B0A9B};
     case MarkupKind::doctype:
-        return {0x5C4A8A, false, true};
+        return {0x5C4A8A};
     case MarkupKind::script:
-        return {0x8B1A1A, false, false};
+        return {0x8B1A1A};
     case MarkupKind::style:
-        return {0x00626B, false, false};
+        return {0x00626B};
     }
     return {};
 }

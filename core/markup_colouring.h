@@ -102,15 +102,14 @@ QList<MarkupSpan> markup_spans(QStringView line, MarkupPoint resume, qsizetype f
 // the tokenizer can resume with its state alone; no point is more than about a thousand columns past it.
 MarkupPoint markup_advance(QStringView line, MarkupPoint point, qsizetype target);
 
-// How a kind is drawn on a light background: 0xRRGGBB and the font's weight and slant.
+// How a kind is drawn on a light background: 0xRRGGBB. Colour only: a bold or slanted face has other
+// advances than the ones the caret, clicks and the scroll bar are measured with.
 struct MarkupStyle
 {
     quint32 rgb = 0;
-    bool bold = false;
-    bool italic = false;
 };
 
-// The style of `kind`; plain text is black, upright and regular.
+// The style of `kind`; plain text is black.
 MarkupStyle markup_style(MarkupKind kind);
 
 // The start states of every line of one document, found on demand: opening a page reads no line, and

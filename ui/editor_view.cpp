@@ -76,9 +76,28 @@ EditorView::EditorView(QWidget *parent) : QAbstractScrollArea(parent)
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(1);
     reset_geometry();
+    colouring_ = make_colouring();
 }
 
 EditorView::~EditorView() = default;
+
+std::unique_ptr<zarvik::MarkupColouring> EditorView::make_colouring()
+{
+    // The colouring reads lines one at a time; the view it is given is used before the next line is asked.
+    auto line_text = [this](qsizetype line, QString &) {
+        const qsizetype start = buffer_.line_start(line);
+        return buffer_.view(start, buffer_.line_end(line) - start);
+    };
+    return std::make_unique<zarvik::MarkupColouring>(line_text, buffer_.line_count());
+}
+
+void EditorView::set_markup_colouring(bool on)
+{
+    if (on == markup_colouring())
+        return;
+    colouring_ = on ? make_colouring() : nullptr;
+    viewport()->update();
+}
 
 // ---- Text and caret ---------------------------------------------------------------------------------
 
@@ -93,6 +112,8 @@ void EditorView::set_text(const QString &text)
 void EditorView::assign_text(QString text)
 {
     buffer_.assign(std::move(text));
+    if (colouring_)
+        colouring_->reset(buffer_.line_count());
     undo_steps_.clear();
     redo_steps_.clear();
     caret_ = anchor_ = 0;
@@ -139,7 +160,16 @@ void EditorView::replace_range(qsizetype position, qsizetype removed, const QStr
 
     const qsizetype caret_before = caret_;
     const qsizetype anchor_before = anchor_;
+    const qsizetype column = position - buffer_.line_start(line);
     QString removed_text = buffer_.replace(position, removed, added);
+    if (colouring_) {
+        const qsizetype removed_breaks = removed_text.count(u'\n');
+        const qsizetype added_breaks = added.count(u'\n');
+        if (removed_breaks == 0 && added_breaks == 0)
+            colouring_->line_edited(line, column, removed_text.size(), added.size());
+        else
+            colouring_->lines_changed(line, removed_breaks + 1, added_breaks + 1, column);
+    }
     if (record == Record::Undo) {
         redo_steps_.clear();
         EditStep *last = undo_steps_.empty() ? nullptr : &undo_steps_.back();
@@ -490,6 +520,9 @@ void EditorView::paintEvent(QPaintEvent *event)
 
 void EditorView::paint_line(QPainter &painter, qsizetype line, int y, double left, double right)
 {
+    // Before this line's text is viewed: finding its start state may read the lines before it.
+    if (colouring_)
+        colouring_->line_start_state(line);
     const qsizetype start = buffer_.line_start(line);
     const qsizetype length = buffer_.line_end(line) - start;
     const int scroll = horizontalScrollBar()->value();
@@ -523,6 +556,13 @@ void EditorView::paint_line(QPainter &painter, qsizetype line, int y, double lef
 
     const QColor normal = palette().color(QPalette::Text);
     const QColor highlighted = palette().color(QPalette::HighlightedText);
+    // The colours of the shown columns only; without colouring, one plain run.
+    QList<zarvik::MarkupSpan> spans;
+    if (colouring_)
+        spans = colouring_->line_spans(line, text, first_column, last_column);
+    if (spans.isEmpty())
+        spans.append({zarvik::MarkupKind::text, first_column, last_column - first_column});
+    auto span = spans.cbegin();
     const int baseline = y + ascent_;
     qsizetype column = first_column;
     while (column < last_column) {
@@ -531,13 +571,21 @@ void EditorView::paint_line(QPainter &painter, qsizetype line, int y, double lef
             ++column;
             continue;
         }
-        // A run ends at a tab, at a selection edge or at the end of what is shown.
+        while (span + 1 != spans.cend() && span->start + span->length <= column)
+            ++span;
+        // A run ends at a tab, at a selection edge, where the colour changes or at the end of what is shown.
+        const qsizetype run_limit = std::min(last_column, std::max(column + 1, span->start + span->length));
         qsizetype end = column;
-        while (end < last_column && text[end] != u'\t' &&
+        while (end < run_limit && text[end] != u'\t' &&
                (end == column || (end != selected_from && end != selected_to)))
             ++end;
         const bool selected = column >= selected_from && column < selected_to;
-        painter.setPen(selected ? highlighted : normal);
+        if (selected)
+            painter.setPen(highlighted);
+        else if (span->kind == zarvik::MarkupKind::text)
+            painter.setPen(normal);
+        else
+            painter.setPen(QColor::fromRgb(zarvik::markup_style(span->kind).rgb));
         painter.drawText(QPointF(x + origin, baseline), text.mid(column, end - column).toString());
         x = advances_->advance(text, column, end, x);
         column = end;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/line_geometry.h"
+#include "core/markup_colouring.h"
 #include "core/text_buffer.h"
 
 #include <QAbstractScrollArea>
@@ -73,6 +74,12 @@ public:
     // Tab stops every `distance` pixels (default: eight spaces).
     void set_tab_stop_distance(double distance);
     double tab_stop_distance() const;
+
+    // Colours the markup of the lines shown (on by default); off, the text is drawn in the palette's colour.
+    void set_markup_colouring(bool on);
+    bool markup_colouring() const { return colouring_ != nullptr; }
+    // What the colouring has read so far; null while it is off.
+    const zarvik::MarkupColouring *colouring() const { return colouring_.get(); }
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -148,8 +155,10 @@ private:
     QMimeData *selection_mime() const;
     void start_drag();
     QMenu *make_context_menu();
+    std::unique_ptr<zarvik::MarkupColouring> make_colouring();
 
     zarvik::TextBuffer buffer_;
+    std::unique_ptr<zarvik::MarkupColouring> colouring_;
     qsizetype caret_ = 0;
     qsizetype anchor_ = 0;
     double preferred_x_ = -1; // kept across Up/Down/PageUp/PageDown

@@ -5,6 +5,7 @@
 #include "ui/browser_window.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
+#include "ui/editor_view.h"
 #include "ui/error_box.h"
 #include "ui/file_drops.h"
 #include "ui/find_form.h"
@@ -17,6 +18,7 @@
 #include "ui/table_wiz.h"
 #include "ui/tables_panel.h"
 
+#include <QAction>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -127,6 +129,8 @@ void connect_forms()
     for (QWidget *target : {static_cast<QWidget *>(window_form->Memo1), static_cast<QWidget *>(main_form)})
         QObject::connect(new FileDropFilter(target), &FileDropFilter::file_dropped, main_form,
                          &Tmain_form::open_document, Qt::QueuedConnection);
+    QObject::connect(main_form->T_colouring, &QAction::toggled, window_form->Memo1,
+                     &EditorView::set_markup_colouring);
     // The check gets the page from the strip; a finding chosen there moves the editor's caret.
     QObject::connect(main_form, &Tmain_form::page_check_requested, check_form, &Tcheck_form::check_page);
     QObject::connect(check_form, &Tcheck_form::go_to_requested, window_form, [](int line, int column) {

@@ -34,7 +34,7 @@ public:
     QAction *E_undo = nullptr, *N2 = nullptr, *E_find = nullptr, *N5 = nullptr, *E_cut = nullptr,
             *E_copy = nullptr, *E_paste = nullptr, *E_selectall = nullptr;
     QAction *T_font = nullptr, *T_common = nullptr, *T_tables = nullptr, *T_fonts = nullptr,
-            *T_check = nullptr;
+            *T_check = nullptr, *T_colouring = nullptr;
 
     // Tool bar.
     QToolBar *tb1 = nullptr;

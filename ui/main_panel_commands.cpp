@@ -71,6 +71,10 @@ void Tmain_form::build_menus()
     T_tables = add_item(mmT, "T_tables", u"&Таблицы"_s);
     T_fonts = add_item(mmT, "T_fonts", u"Шри&фты"_s);
     T_check = add_item(mmT, "T_check", u"Проверить стра&ницу"_s);
+    // On at every start; the editor follows it through connect_forms().
+    T_colouring = add_item(mmT, "T_colouring", u"&Подсветка разметки"_s);
+    T_colouring->setCheckable(true);
+    T_colouring->setChecked(true);
     // One checkable action per palette, shared by its check item and its tool-bar toggle: they cannot
     // disagree, however the state is changed (mouse, keyboard, a screen reader).
     for (QAction *item : {T_common, T_tables, T_fonts}) {

@@ -32,6 +32,8 @@ private slots:
     void long_line_positions_and_scrolling();
     void context_menu_in_russian();
     void accessibility_text_interface();
+    void markup_colouring_of_the_shown_lines();
+    void markup_colouring_of_a_long_line();
 
 private:
     EditorView *view = nullptr;
@@ -45,6 +47,24 @@ private:
 };
 
 Q_DECLARE_METATYPE(QList<QKeyCombination>)
+
+namespace {
+
+// Pixels of a band of rows drawn in the blue of tags rather than in black or grey (anti-aliased edges too).
+int blue_pixels(const QImage &image, const QRect &band)
+{
+    int count = 0;
+    for (int y = std::max(0, band.top()); y <= std::min(image.height() - 1, band.bottom()); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.blue() - colour.red() > 48)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
 
 void TestEditorView::init()
 {
@@ -366,6 +386,57 @@ void TestEditorView::accessibility_text_interface()
     QCOMPARE(view->text(), u"!<p>слово</p>"_s);
     QCOMPARE(changes.size(), 2);
     QCOMPARE(accessible->text(QAccessible::Value), view->text());
+}
+
+void TestEditorView::markup_colouring_of_the_shown_lines()
+{
+    QString page;
+    for (int i = 0; i < 5000; ++i)
+        page += u"<p class=\"a\">text</p>\n"_s;
+    view->set_text(page);
+    QVERIFY(view->markup_colouring());
+    const QRect third_line = view->position_rect(view->buffer().line_start(2));
+    auto third_line_blue = [this, &third_line] {
+        return blue_pixels(view->viewport()->grab().toImage(), third_line);
+    };
+    QVERIFY(third_line_blue() > 0);
+    // Only the lines on the screen were read, not the 5000 of the page.
+    const int shown = view->viewport()->height() / third_line.height() + 2;
+    QVERIFY2(view->colouring()->lines_known() <= shown,
+             qPrintable(QString::number(view->colouring()->lines_known())));
+
+    // A comment opened on the first line reaches the lines after it; undoing it brings the tags back.
+    QTest::keyClicks(view, u"<!--"_s);
+    QCOMPARE(third_line_blue(), 0);
+    view->undo();
+    QCOMPARE(view->text(), page);
+    QVERIFY(third_line_blue() > 0);
+
+    view->set_markup_colouring(false);
+    QCOMPARE(view->colouring(), nullptr);
+    QCOMPARE(third_line_blue(), 0);
+}
+
+void TestEditorView::markup_colouring_of_a_long_line()
+{
+    QString line;
+    while (line.size() < 1'000'000)
+        line += u"<td class=\"x\">ячейка &amp; <!-- c --></td>"_s;
+    view->set_text(line);
+    view->viewport()->grab();
+    // Shown from its start: nothing beyond the screen is read.
+    QCOMPARE(view->colouring()->long_line_columns_read(), 0);
+    // At its end the tags are coloured, and a keystroke there reads again only around the change, not the
+    // megabyte before it.
+    QTest::keyClick(view, Qt::Key_End);
+    const QRect caret_band = view->caret_rect();
+    QVERIFY(blue_pixels(view->viewport()->grab().toImage(), caret_band) > 0);
+    const qsizetype read_to_end = view->colouring()->long_line_columns_read();
+    QVERIFY(read_to_end >= line.size() - 10'000);
+    QTest::keyClicks(view, u"<b"_s);
+    view->viewport()->grab();
+    QVERIFY2(view->colouring()->long_line_columns_read() - read_to_end < 20'000,
+             qPrintable(QString::number(view->colouring()->long_line_columns_read() - read_to_end)));
 }
 
 ZARVIK_TEST_MAIN(TestEditorView)

@@ -6,6 +6,7 @@
 #include "core/recovery.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
+#include "ui/editor_view.h"
 #include "ui/fonts_panel.h"
 #include "ui/forms.h"
 #include "ui/main_panel.h"
@@ -119,11 +120,18 @@ void TestMainWindow::menus_as_designed()
              (QStringList{u"Отмена"_s, u"-"_s, u"Найти"_s, u"-"_s, u"Вырезать | Ctrl+X"_s,
                           u"Копировать | Ctrl+C"_s, u"Вставить | Ctrl+V"_s, u"Выделить все | Ctrl+A"_s}));
     QCOMPARE(items(main_form->mmT), (QStringList{u"Шрифт"_s, u"Общие"_s, u"Таблицы"_s, u"Шрифты"_s,
-                                                 u"Проверить страницу"_s}));
-    for (QAction *item : {main_form->T_common, main_form->T_tables, main_form->T_fonts}) {
+                                                 u"Проверить страницу"_s, u"Подсветка разметки"_s}));
+    for (QAction *item :
+         {main_form->T_common, main_form->T_tables, main_form->T_fonts, main_form->T_colouring}) {
         QVERIFY(item->isCheckable());
         QVERIFY(item->isChecked());
     }
+    // The colouring item switches the editor's colouring, both ways.
+    QVERIFY(window_form->Memo1->markup_colouring());
+    main_form->T_colouring->trigger();
+    QVERIFY(!window_form->Memo1->markup_colouring());
+    main_form->T_colouring->trigger();
+    QVERIFY(window_form->Memo1->markup_colouring());
     QVERIFY(!main_form->mmH->menu()); // a top-level command without sub-items
     QCOMPARE(main_form->windowTitle(), u"Zarvik"_s);
     QCOMPARE(main_form->strip_height(), 132);
