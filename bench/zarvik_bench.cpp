@@ -367,12 +367,13 @@ qint64 process_cpu_ns()
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// Each timed press or edit ends with the editor painted, as a user would see it.
+// Each timed press or edit ends with the editor painted, as a user would see it: what the edit marked for
+// painting is painted, as the event loop would do next.
 template <typename Work> qint64 time_painted(EditorView *view, Work work)
 {
     return time_ns([&] {
         work();
-        view->viewport()->repaint();
+        QCoreApplication::sendPostedEvents(view->window(), QEvent::UpdateRequest);
     });
 }
 

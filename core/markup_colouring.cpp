@@ -394,7 +394,7 @@ MarkupStyle markup_style(MarkupKind kind)
     case MarkupKind::text:
         return {0x000000};
     case MarkupKind::tag_punctuation:
-        return {0x4A5A78};
+        return {0x1F3F9F};
     case MarkupKind::tag_name:
         return {0x1F3F9F};
     case MarkupKind::attribute_name:

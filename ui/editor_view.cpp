@@ -161,6 +161,15 @@ void EditorView::replace_range(qsizetype position, qsizetype removed, const QStr
     const qsizetype caret_before = caret_;
     const qsizetype anchor_before = anchor_;
     const qsizetype column = position - buffer_.line_start(line);
+    // An edit inside one shown line, with no selection beyond it, repaints that line alone, unless it
+    // changes how the lines after it are coloured (a comment or a quoted value opened or closed).
+    const qsizetype first = first_visible_line();
+    bool line_only = !lines_change && line >= first && line < first + visible_lines() && drop_position_ < 0 &&
+                     selection_start() >= buffer_.line_start(line) &&
+                     selection_end() <= buffer_.line_end(line);
+    zarvik::MarkupState next_line_before;
+    if (line_only && colouring_)
+        next_line_before = colouring_->line_start_state(line + 1);
     QString removed_text = buffer_.replace(position, removed, added);
     if (colouring_) {
         const qsizetype removed_breaks = removed_text.count(u'\n');
@@ -169,6 +178,8 @@ void EditorView::replace_range(qsizetype position, qsizetype removed, const QStr
             colouring_->line_edited(line, column, removed_text.size(), added.size());
         else
             colouring_->lines_changed(line, removed_breaks + 1, added_breaks + 1, column);
+        if (line_only)
+            line_only = colouring_->line_start_state(line + 1) == next_line_before;
     }
     if (record == Record::Undo) {
         redo_steps_.clear();
@@ -182,8 +193,11 @@ void EditorView::replace_range(qsizetype position, qsizetype removed, const QStr
     caret_ = anchor_ = position + added.size();
     preferred_x_ = -1;
     set_modified(true);
-    update_scroll_bars();
-    viewport()->update();
+    update_scroll_bars(); // a scroll it causes repaints everything
+    if (line_only)
+        viewport()->update(0, int(line - first) * line_height_, viewport()->width(), line_height_);
+    else
+        viewport()->update();
     restart_blink();
     if (QAccessible::isActive()) {
         if (!removed_text.isEmpty()) {
@@ -563,6 +577,13 @@ void EditorView::paint_line(QPainter &painter, qsizetype line, int y, double lef
     if (spans.isEmpty())
         spans.append({zarvik::MarkupKind::text, first_column, last_column - first_column});
     auto span = spans.cbegin();
+    // Columns are asked in order: the span iterator only moves on.
+    auto colour_at = [&](qsizetype at) {
+        while (span + 1 != spans.cend() && span->start + span->length <= at)
+            ++span;
+        return span->kind == zarvik::MarkupKind::text ? normal
+                                                      : QColor::fromRgb(zarvik::markup_style(span->kind).rgb);
+    };
     const int baseline = y + ascent_;
     qsizetype column = first_column;
     while (column < last_column) {
@@ -571,21 +592,15 @@ void EditorView::paint_line(QPainter &painter, qsizetype line, int y, double lef
             ++column;
             continue;
         }
-        while (span + 1 != spans.cend() && span->start + span->length <= column)
-            ++span;
-        // A run ends at a tab, at a selection edge, where the colour changes or at the end of what is shown.
-        const qsizetype run_limit = std::min(last_column, std::max(column + 1, span->start + span->length));
-        qsizetype end = column;
-        while (end < run_limit && text[end] != u'\t' &&
-               (end == column || (end != selected_from && end != selected_to)))
-            ++end;
         const bool selected = column >= selected_from && column < selected_to;
-        if (selected)
-            painter.setPen(highlighted);
-        else if (span->kind == zarvik::MarkupKind::text)
-            painter.setPen(normal);
-        else
-            painter.setPen(QColor::fromRgb(zarvik::markup_style(span->kind).rgb));
+        const QColor colour = selected ? highlighted : colour_at(column);
+        // A run ends at a tab, at a selection edge, where the colour changes or at the end of what is shown;
+        // a blank has no ink and joins any run. Fewer runs are fewer calls to shape and draw text.
+        qsizetype end = column + 1;
+        while (end < last_column && text[end] != u'\t' && end != selected_from && end != selected_to &&
+               (selected || text[end] == u' ' || colour_at(end) == colour))
+            ++end;
+        painter.setPen(colour);
         painter.drawText(QPointF(x + origin, baseline), text.mid(column, end - column).toString());
         x = advances_->advance(text, column, end, x);
         column = end;

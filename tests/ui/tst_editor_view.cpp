@@ -34,6 +34,7 @@ private slots:
     void accessibility_text_interface();
     void markup_colouring_of_the_shown_lines();
     void markup_colouring_of_a_long_line();
+    void an_edit_repaints_what_it_changes();
 
 private:
     EditorView *view = nullptr;
@@ -63,6 +64,21 @@ int blue_pixels(const QImage &image, const QRect &band)
     }
     return count;
 }
+
+// Collects the regions a widget is asked to paint.
+class PaintRecorder : public QObject
+{
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -437,6 +453,43 @@ void TestEditorView::markup_colouring_of_a_long_line()
     view->viewport()->grab();
     QVERIFY2(view->colouring()->long_line_columns_read() - read_to_end < 20'000,
              qPrintable(QString::number(view->colouring()->long_line_columns_read() - read_to_end)));
+}
+
+void TestEditorView::an_edit_repaints_what_it_changes()
+{
+    QString page;
+    for (int i = 0; i < 20; ++i)
+        page += u"<p class=\"a\">text</p>\n"_s;
+    view->set_text(page);
+    PaintRecorder recorder;
+    view->viewport()->installEventFilter(&recorder);
+    const QRect first_line = view->position_rect(0);
+    const QRect third_line = view->position_rect(view->buffer().line_start(2));
+    auto repainted_after = [&](const QString &keys) {
+        QCoreApplication::sendPostedEvents(view->window(), QEvent::UpdateRequest);
+        recorder.painted = QRegion();
+        QTest::keyClicks(view, keys);
+        QCoreApplication::sendPostedEvents(view->window(), QEvent::UpdateRequest);
+        return recorder.painted;
+    };
+    // A letter typed inside a line: that line alone.
+    view->set_caret(view->buffer().line_start(2) + 1);
+    QRegion painted = repainted_after(u"x"_s);
+    QVERIFY(!painted.isEmpty());
+    QCOMPARE(painted.boundingRect().top(), third_line.top());
+    QCOMPARE(painted.boundingRect().bottom(), third_line.bottom());
+    // A comment opened on the first line recolours the lines after it: they are painted too.
+    view->set_caret(0);
+    painted = repainted_after(u"<!--"_s);
+    QVERIFY(painted.contains(third_line.center()));
+    // Without colouring the same keys repaint the first line only.
+    view->set_markup_colouring(false);
+    view->set_text(page);
+    view->set_caret(0);
+    painted = repainted_after(u"<!--"_s);
+    QVERIFY(painted.contains(first_line.center()));
+    QVERIFY(!painted.contains(third_line.center()));
+    view->viewport()->removeEventFilter(&recorder);
 }
 
 ZARVIK_TEST_MAIN(TestEditorView)
