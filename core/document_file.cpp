@@ -218,6 +218,53 @@ WriteResult write_synced(const QString &path, const QList<QByteArrayView> &chunk
     return {};
 }
 
+enum class Exchange { Done, WriteFailed, Unavailable };
+
+// Writes the spare beside an existing regular file over its old content, then trades the two in one step.
+Exchange write_by_exchange(const QString &path, const QList<QByteArrayView> &chunks)
+{
+#ifdef RENAME_EXCHANGE
+    const QByteArray target = native(path);
+    struct stat target_status
+    {
+    };
+    if (::lstat(target.constData(), &target_status) != 0 || !S_ISREG(target_status.st_mode))
+        return Exchange::Unavailable;
+    const QByteArray spare = native(spare_path(path));
+    const int descriptor =
+        ::open(spare.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (descriptor < 0)
+        return Exchange::Unavailable;
+    // Only a private file of ours with no other name is written over.
+    struct stat status
+    {
+    };
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
+        status.st_uid != ::geteuid() || ::fchmod(descriptor, 0600) != 0) {
+        ::close(descriptor);
+        return Exchange::Unavailable;
+    }
+    qsizetype size = 0;
+    for (const QByteArrayView chunk : chunks)
+        size += chunk.size();
+    // Written over, then cut to length: the old blocks are reused rather than freed and taken again.
+    const bool written = write_all(descriptor, chunks) && ::ftruncate(descriptor, off_t(size)) == 0;
+    if (::close(descriptor) != 0 || !written) {
+        ::unlink(spare.constData());
+        return Exchange::WriteFailed;
+    }
+    if (::renameat2(AT_FDCWD, spare.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
+        ::unlink(spare.constData());
+        return Exchange::Unavailable;
+    }
+    return Exchange::Done;
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(chunks);
+    return Exchange::Unavailable;
+#endif
+}
+
 #endif
 
 WriteResult write_unsynced(const QString &path, const QList<QByteArrayView> &chunks)
@@ -225,6 +272,16 @@ WriteResult write_unsynced(const QString &path, const QList<QByteArrayView> &chu
     const QFileInfo target(path);
     if (target.isDir())
         return {FileError::CannotCreate, {}};
+#ifndef Q_OS_WIN
+    switch (write_by_exchange(path, chunks)) {
+    case Exchange::Done:
+        return {};
+    case Exchange::WriteFailed:
+        return {FileError::StreamWrite, {}};
+    case Exchange::Unavailable:
+        break;
+    }
+#endif
     QTemporaryFile file(target.absolutePath() + u"/."_s + target.fileName() + u".XXXXXX"_s);
     if (!file.open())
         return {FileError::CannotCreate, {}};
@@ -240,6 +297,12 @@ WriteResult write_unsynced(const QString &path, const QList<QByteArrayView> &chu
 }
 
 } // namespace
+
+QString spare_path(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + u"/."_s + info.fileName() + u".spare"_s;
+}
 
 QString file_error_message(FileError error, const QString &path)
 {

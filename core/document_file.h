@@ -44,10 +44,16 @@ LoadedFile read_whole_file(const QString &path, qint64 size_limit = document_siz
 // place instead, once a synced safety copy of the whole content is in the recovery folder; the copy is
 // removed after a good write and kept, its path in the result, after a failed one. (Windows keeps the plain
 // replacement.)
-// Unsynced (autosave): written to a temporary file in the same folder and renamed over the target, no
-// fsync, so it costs about one write; the file is created readable by the owner only and a link at the
-// path is replaced, not followed.
+// Unsynced (autosave): no fsync, so it costs about one write. Over an existing regular file the content
+// goes into the spare beside it (spare_path), over the spare's old content, and the two trade places in one
+// step: the target always holds a whole copy, the spare the copy before, and no blocks are freed and
+// allocated again. Where that cannot be (no target yet, a file system that cannot trade, a spare that is
+// not a private file of ours) a new temporary file is renamed over the target. The file is readable by the
+// owner only; a link at the path is replaced, not followed.
 enum class Durability { Synced, Unsynced };
+
+// The spare an unsynced write keeps beside `path`; whoever removes the file removes the spare too.
+QString spare_path(const QString &path);
 
 // Writes the chunks one after another as the file's content (see Durability). A folder that does not
 // exist, a target that is not a regular file or an empty path give CannotCreate, as does a target that can

@@ -393,8 +393,7 @@ MarkupStyle markup_style(MarkupKind kind)
     switch (kind) {
     case MarkupKind::text:
         return {0x000000};
-    case MarkupKind::tag_punctuation:
-        return {0x1F3F9F};
+    case MarkupKind::tag_punctuation: // "<p>" reads as one mark
     case MarkupKind::tag_name:
         return {0x1F3F9F};
     case MarkupKind::attribute_name:

@@ -82,8 +82,10 @@ FileError write_recovery(const QList<QByteArrayView> &chunks, const QString &pat
 
 void remove_recovery(const QString &path)
 {
-    if (is_plain_file(QFileInfo(path)))
-        QFile::remove(path);
+    for (const QString &file : {path, spare_path(path)}) {
+        if (is_plain_file(QFileInfo(file)))
+            QFile::remove(file);
+    }
 }
 
 namespace {

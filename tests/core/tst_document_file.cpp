@@ -168,6 +168,7 @@ private slots:
     void write_refuses_impossible_targets();
     void write_replaces_the_file_data();
     void write_replaces_the_file();
+    void unsynced_writes_trade_places_with_the_spare();
     void synced_write_goes_through_a_link();
     void failed_write_keeps_the_old_content_data();
     void failed_write_keeps_the_old_content();
@@ -382,7 +383,46 @@ void TestDocumentFile::write_replaces_the_file()
     QCOMPARE(error, FileError::None);
     QCOMPARE(read_file(path), "ab"_ba + big + "\r\n"_ba);
     QCOMPARE(mode_bits(path), mode);
-    QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"Страница.html"_s});
+    // An unsynced write over a file keeps the old content in the spare beside it, and nothing else.
+    QStringList files{u"Страница.html"_s};
+    if (durability == Durability::Unsynced && existing) {
+        files.prepend(u".Страница.html.spare"_s);
+        // The old file itself, moved aside: its permissions with it.
+        QCOMPARE(read_file(zarvik::spare_path(path)), "older and longer content"_ba);
+        QCOMPARE(mode_bits(zarvik::spare_path(path)), 0640);
+    }
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), files);
+}
+
+// Autosaves one after another: each leaves exactly its own content, growing or shrinking, and the one
+// before in the spare; removing the recovery file removes the spare with it.
+void TestDocumentFile::unsynced_writes_trade_places_with_the_spare()
+{
+    const QString path = in_folder(u"tmp.tmp"_s);
+    const QList<QByteArray> contents{"first"_ba, QByteArray(300'000, 'L'), "short"_ba,
+                                     QByteArray(70'000, 'm'), ""_ba};
+    for (qsizetype index = 0; index < contents.size(); ++index) {
+        QCOMPARE(zarvik::write_whole_file(path, {contents[index]}, Durability::Unsynced).error,
+                 FileError::None);
+        QCOMPARE(read_file(path), contents[index]);
+        QCOMPARE(mode_bits(path), 0600);
+        if (index > 0)
+            QCOMPARE(read_file(zarvik::spare_path(path)), contents[index - 1]);
+    }
+    // A spare that is no private file of ours is never written through: the write makes a new file.
+    QVERIFY(QFile::remove(zarvik::spare_path(path)));
+    const QString elsewhere = in_folder(u"elsewhere.txt"_s);
+    QVERIFY(write_file(elsewhere, "keep"_ba));
+    QVERIFY(QFile::link(elsewhere, zarvik::spare_path(path)));
+    QCOMPARE(zarvik::write_whole_file(path, {"after"_ba}, Durability::Unsynced).error, FileError::None);
+    QCOMPARE(read_file(path), "after"_ba);
+    QCOMPARE(read_file(elsewhere), "keep"_ba);
+    QVERIFY(QFile::remove(zarvik::spare_path(path)));
+
+    QCOMPARE(zarvik::write_whole_file(path, {"again"_ba}, Durability::Unsynced).error, FileError::None);
+    QVERIFY(QFileInfo::exists(zarvik::spare_path(path)));
+    zarvik::remove_recovery(path);
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"elsewhere.txt"_s});
 }
 
 // Saving a document opened through a link updates the file it points to and keeps the link.

@@ -562,7 +562,7 @@ void TestMarkupColouring::an_edit_in_a_long_line_reads_on_until_the_old_reading_
         document.lines[0].replace(edit.column, edit.removed, edit.added);
         colouring.line_edited(0, edit.column, edit.removed, edit.added.size());
         QCOMPARE(colouring.line_start_state(1), MarkupState());
-        QVERIFY2(colouring.long_line_columns_read() - read_before < 3 * 4096,
+        QVERIFY2(colouring.long_line_columns_read() - read_before < qsizetype(3) * 4096,
                  qPrintable(QString::number(colouring.long_line_columns_read() - read_before)));
         const QString &text = document.lines.at(0);
         const QList<MarkupSpan> whole = zarvik::markup_spans(text, MarkupState(), 0, text.size());

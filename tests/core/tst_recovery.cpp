@@ -108,11 +108,16 @@ void TestRecovery::write_creates_private_folder_and_file()
     QCOMPARE(zarvik::write_recovery({"second"_ba}), FileError::None);
     QCOMPARE(read_file(path), "second"_ba);
     QCOMPARE(mode_bits(path), 0600);
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{u"tmp.tmp"_s});
+    // The copy before stays as the spare the next write reuses, private as well; removing the recovery file
+    // removes both.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{u".tmp.tmp.spare"_s, u"tmp.tmp"_s}));
+    QCOMPARE(mode_bits(zarvik::spare_path(path)), 0600);
 
     zarvik::remove_recovery();
     QVERIFY(!zarvik::recovery_exists());
     QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
     zarvik::remove_recovery(); // nothing there: silent
     QVERIFY(QFileInfo(folder).isDir());
 }

@@ -5,6 +5,7 @@
 #include "core/page_template.h"
 #include "core/recovery.h"
 #include "ui/edit_window.h"
+#include "ui/editor_view.h"
 #include "ui/forms.h"
 #include "ui/main_panel.h"
 #include "ui/printing.h"
@@ -390,6 +391,28 @@ void TestPrinting::print_command_prints_the_editor_text()
     QVERIFY(printed[1].startsWith(u"  "_s) && printed[1].trimmed() == u"two"_s);
     QVERIFY(run_tool(u"pdffonts"_s, {path}).contains(u"DejaVuSerif-Bold"_s));
     QVERIFY(!printing_in_progress());
+
+    // The markup is coloured on the screen only: on paper every mark has the editor's one colour (black).
+    QVERIFY(window_form->Memo1->markup_colouring());
+    const QString picture = folder_.filePath(u"command"_s);
+    run_tool(u"pdftoppm"_s, {u"-r"_s, u"60"_s, u"-png"_s, u"-singlefile"_s, path, picture});
+    const QImage page(picture + u".png"_s);
+    QVERIFY(!page.isNull());
+    int ink = 0, coloured = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            if (pixel == Qt::white)
+                continue;
+            ++ink;
+            const int spread = std::max({pixel.red(), pixel.green(), pixel.blue()}) -
+                               std::min({pixel.red(), pixel.green(), pixel.blue()});
+            if (spread > 16)
+                ++coloured;
+        }
+    }
+    QVERIFY(ink > 20);
+    QCOMPARE(coloured, 0);
 }
 
 ZARVIK_TEST_MAIN(TestPrinting)
