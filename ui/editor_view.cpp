@@ -436,7 +436,19 @@ void EditorView::update_scroll_bars()
     measure(buffer_.line_of(caret_));
     QScrollBar *horizontal = horizontalScrollBar();
     const int page = viewport()->width();
-    horizontal->setRange(0, std::max(0, int(std::ceil(widest)) + 2 * margin + 2 - page));
+    const int overflow = int(std::ceil(widest)) + 2 * margin + 2 - page;
+    // A line wider than the view may scroll up to a quarter of the view past its end, and the range stays
+    // while the end is within reach and no more lies beyond it. Typing at the end of a long line then
+    // scrolls, and changes the bar, once in so many characters rather than at every key: each scroll
+    // repaints the whole view, each change of the range the bar.
+    const int slack = (page - 2 * margin - 2) / 4; // a quarter of the width ensure_caret_visible counts
+    int maximum = 0;
+    if (overflow > 0) {
+        maximum = horizontal->maximum();
+        if (maximum < overflow || maximum > overflow + slack)
+            maximum = overflow + slack;
+    }
+    horizontal->setRange(0, maximum);
     horizontal->setPageStep(std::max(1, page));
 }
 

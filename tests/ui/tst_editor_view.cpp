@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 
@@ -349,6 +350,16 @@ void TestEditorView::long_line_positions_and_scrolling()
     QCOMPARE(view->horizontalScrollBar()->value(), 0);
     QTest::keyClick(view, Qt::Key_Down);
     QCOMPARE(view->caret_position(), line.size() + 2);
+
+    // Typing at the end of the long line scrolls by a stretch, not at every key.
+    view->set_caret(line.size() + 1);
+    view->ensure_caret_visible();
+    QSignalSpy scrolled(view->horizontalScrollBar(), &QScrollBar::valueChanged);
+    QSignalSpy ranged(view->horizontalScrollBar(), &QScrollBar::rangeChanged);
+    QTest::keyClicks(view, u"abcdefghij"_s);
+    QVERIFY2(scrolled.count() <= 1, qPrintable(QString::number(scrolled.count())));
+    QVERIFY2(ranged.count() <= 1, qPrintable(QString::number(ranged.count())));
+    QVERIFY(view->viewport()->rect().contains(view->caret_rect()));
 }
 
 void TestEditorView::context_menu_in_russian()
