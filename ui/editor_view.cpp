@@ -593,8 +593,9 @@ void EditorView::paint_line(QPainter &painter, qsizetype line, int y, double lef
     auto colour_at = [&](qsizetype at) {
         while (span + 1 != spans.cend() && span->start + span->length <= at)
             ++span;
-        return span->kind == zarvik::MarkupKind::text ? normal
-                                                      : QColor::fromRgb(zarvik::markup_style(span->kind).rgb);
+        return span->kind == zarvik::MarkupKind::text
+                   ? normal.rgba()
+                   : QRgb(0xFF000000u | zarvik::markup_style(span->kind).rgb);
     };
     const int baseline = y + ascent_;
     qsizetype column = first_column;
@@ -605,15 +606,18 @@ void EditorView::paint_line(QPainter &painter, qsizetype line, int y, double lef
             continue;
         }
         const bool selected = column >= selected_from && column < selected_to;
-        const QColor colour = selected ? highlighted : colour_at(column);
+        const QRgb colour = selected ? highlighted.rgba() : colour_at(column);
         // A run ends at a tab, at a selection edge, where the colour changes or at the end of what is shown;
         // a blank has no ink and joins any run. Fewer runs are fewer calls to shape and draw text.
         qsizetype end = column + 1;
         while (end < last_column && text[end] != u'\t' && end != selected_from && end != selected_to &&
                (selected || text[end] == u' ' || colour_at(end) == colour))
             ++end;
-        painter.setPen(colour);
-        painter.drawText(QPointF(x + origin, baseline), text.mid(column, end - column).toString());
+        painter.setPen(QColor::fromRgba(colour));
+        // The run is drawn straight from the buffer, not copied; the view stays valid while this line paints.
+        painter.drawText(
+            QPointF(x + origin, baseline),
+            QString::fromRawData(reinterpret_cast<const QChar *>(text.data() + column), end - column));
         x = advances_->advance(text, column, end, x);
         column = end;
     }
