@@ -73,6 +73,23 @@ QString without_white_space(QString text)
     return text;
 }
 
+// The inked (not white) pixels of a rendered page, and how many of them `special` picks.
+template <typename Pick> std::pair<int, int> ink(const QImage &page, Pick special)
+{
+    int inked = 0, picked = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            if (pixel == Qt::white)
+                continue;
+            ++inked;
+            if (special(pixel))
+                ++picked;
+        }
+    }
+    return {inked, picked};
+}
+
 } // namespace
 
 class TestPrinting : public QObject
@@ -252,18 +269,11 @@ void TestPrinting::font_and_colour_reach_the_printout()
     run_tool(u"pdftoppm"_s, {u"-r"_s, u"30"_s, u"-png"_s, u"-singlefile"_s, pdf, picture});
     const QImage page(picture + u".png"_s);
     QVERIFY(!page.isNull());
-    int red = 0, other_ink = 0;
-    for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x) {
-            const QColor pixel = page.pixelColor(x, y);
-            if (pixel == Qt::white)
-                continue;
-            // Anti-aliased red stays red: full red channel, equal green and blue.
-            (pixel.red() == 255 && pixel.green() == pixel.blue() ? red : other_ink) += 1;
-        }
-    }
+    // Anti-aliased red stays red: full red channel, equal green and blue.
+    const auto [inked, red] =
+        ink(page, [](const QColor &pixel) { return pixel.red() == 255 && pixel.green() == pixel.blue(); });
     QVERIFY(red > 20);
-    QCOMPARE(other_ink, 0);
+    QCOMPARE(inked - red, 0);
 }
 
 void TestPrinting::printer_errors_data()
@@ -398,20 +408,12 @@ void TestPrinting::print_command_prints_the_editor_text()
     run_tool(u"pdftoppm"_s, {u"-r"_s, u"60"_s, u"-png"_s, u"-singlefile"_s, path, picture});
     const QImage page(picture + u".png"_s);
     QVERIFY(!page.isNull());
-    int ink = 0, coloured = 0;
-    for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x) {
-            const QColor pixel = page.pixelColor(x, y);
-            if (pixel == Qt::white)
-                continue;
-            ++ink;
-            const int spread = std::max({pixel.red(), pixel.green(), pixel.blue()}) -
-                               std::min({pixel.red(), pixel.green(), pixel.blue()});
-            if (spread > 16)
-                ++coloured;
-        }
-    }
-    QVERIFY(ink > 20);
+    const auto [inked, coloured] = ink(page, [](const QColor &pixel) {
+        return std::max({pixel.red(), pixel.green(), pixel.blue()}) -
+                   std::min({pixel.red(), pixel.green(), pixel.blue()}) >
+               16;
+    });
+    QVERIFY(inked > 20);
     QCOMPARE(coloured, 0);
 }
 
