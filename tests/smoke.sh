@@ -9,7 +9,21 @@ export HOME=$work/home XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+# Both runs end as a user would: "Файл", then its last item "Выход", with an unmodified page; the program
+# must exit (a failing exit status ends the run through set -e at the wait).
+exit_through_menu='
+exit_through_menu() {
+  xdotool mousemove 24 8 click 1
+  sleep 0.5
+  xdotool key Up Return
+  for _ in $(seq 100); do
+    if ! kill -0 "$1" 2>/dev/null; then wait "$1"; echo "exited with $?"; exit $?; fi
+    sleep 0.1
+  done
+  echo "still running after close"; kill "$1"; exit 1
+}'
+
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$exit_through_menu"'
   set -euo pipefail
   "$0" & pid=$!
   for _ in $(seq 100); do
@@ -35,15 +49,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   fi
   xdotool mousemove 68 74 click 1
   sleep 0.5
-  # Exit through the menu as a user would: "Файл", then the last item "Выход"; the template is unmodified.
-  xdotool mousemove 24 8 click 1
-  sleep 0.5
-  xdotool key Up Return
-  for _ in $(seq 100); do
-    if ! kill -0 $pid 2>/dev/null; then wait $pid; echo "exited with $?"; exit $?; fi
-    sleep 0.1
-  done
-  echo "still running after close"; kill $pid; exit 1
+  exit_through_menu $pid # the template is unmodified
 ' "$program"
 
 # A relative name with a space, as "Open with" or a terminal passes it: the editor's caption names the page.
@@ -51,7 +57,7 @@ mkdir -p "$work/site"
 printf '<html>\n<body>Hello</body>\n</html>\n' >"$work/site/first page.html"
 cd "$work/site"
 site=$(pwd -P) # as the program sees its current folder
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$exit_through_menu"'
   set -euo pipefail
   "$0" "first page.html" & pid=$!
   caption="^\[$1/first page\.html\]$"
@@ -62,12 +68,5 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   if ! xdotool search --onlyvisible --name "$caption" >/dev/null; then
     echo "the page named on the command line was not opened"; kill $pid; exit 1
   fi
-  xdotool mousemove 24 8 click 1
-  sleep 0.5
-  xdotool key Up Return
-  for _ in $(seq 100); do
-    if ! kill -0 $pid 2>/dev/null; then wait $pid; echo "exited with $?"; exit $?; fi
-    sleep 0.1
-  done
-  echo "still running after close"; kill $pid; exit 1
+  exit_through_menu $pid
 ' "$program" "$site"

@@ -118,6 +118,19 @@ expect_editor_text() {
   fail "the editor does not hold $what"
 }
 
+# Waits for a save dialog's write of "$documents/$1.html", compares the file with the expected one (message
+# $2) and checks that the editor's caption names it.
+expect_saved() {
+  local saved=$documents/$1.html
+  for _ in $(seq 50); do
+    [ -s "$saved" ] && break
+    sleep 0.1
+  done
+  [ -s "$saved" ] || fail "no file $saved after the save dialog (documents: $(ls -A "$documents"))"
+  expect_file "$expected/$1.html" "$saved" "$2"
+  [ -n "$(find_window "^\\[$saved\\]\$")" ] || fail "the editor's caption does not name $saved"
+}
+
 # Waits up to 10 s for the program to end and sets exit_status; false when it is still running.
 wait_for_end() {
   for _ in $(seq 100); do
@@ -217,14 +230,7 @@ dialog=$(find_window '^Сохранить')
 wait_for_focus "$dialog" "the save dialog"
 xdotool type page
 xdotool key Return
-saved=$documents/page.html
-for _ in $(seq 50); do
-  [ -s "$saved" ] && break
-  sleep 0.1
-done
-[ -s "$saved" ] || fail "no file $saved after the save dialog (documents: $(ls -A "$documents"))"
-expect_file "$expected/page.html" "$saved" "the saved file is not the editor's text with CR LF"
-[ -n "$(find_window "^\\[$saved\\]\$")" ] || fail "the editor's caption does not name $saved"
+expect_saved page "the saved file is not the editor's text with CR LF"
 
 # 5. Keyboard only, on the Latin layout (the Cyrillic access keys answer on the same keys): Alt+И opens
 # "Инструменты", Т hides the tables palette and shows it again as the active window, Space presses its
@@ -260,14 +266,7 @@ wait_for_focus "$dialog" "the save dialog opened by the keyboard"
 xdotool key ctrl+a
 xdotool type walk
 xdotool key Return
-saved=$documents/walk.html
-for _ in $(seq 50); do
-  [ -s "$saved" ] && break
-  sleep 0.1
-done
-[ -s "$saved" ] || fail "no file $saved after the save dialog (documents: $(ls -A "$documents"))"
-expect_file "$expected/walk.html" "$saved" "the file saved by the keyboard is not the editor's text"
-[ -n "$(find_window "^\\[$saved\\]\$")" ] || fail "the editor's caption does not name $saved"
+expect_saved walk "the file saved by the keyboard is not the editor's text"
 
 # 6. 25 typed characters, a forced end, and the recovery question at the next start.
 step=6
