@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
 # Builds the fuzz target with clang in its own folder and runs it for N seconds (default 20); non-zero on a crash.
-# clazy checks the sources as they compile (scripts/clazy.sh --report lists its findings).
+# clazy checks the sources as they compile (scripts/analyse.sh reports its findings).
+#   fuzz/run.sh [--build-only | --run-only] [N]
+# --run-only leaves the build folder as it is, for a run while other tools read it.
 set -euo pipefail
+steps=both
+case "${1:-}" in
+  --build-only | --run-only) steps=$1; shift ;;
+esac
 seconds=${1:-20}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${ZARVIK_FUZZ_BUILD_DIR:-$root/build-fuzz}
 
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DZARVIK_CLAZY=ON \
-  -DZARVIK_BUILD_UI=OFF -DZARVIK_BUILD_TESTS=OFF -DZARVIK_BUILD_FUZZ=ON >/dev/null
-cmake --build "$build_dir" --target open_save_roundtrip
+if [ "$steps" != --run-only ]; then
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DZARVIK_CLAZY=ON \
+    -DZARVIK_BUILD_UI=OFF -DZARVIK_BUILD_TESTS=OFF -DZARVIK_BUILD_FUZZ=ON >/dev/null
+  cmake --build "$build_dir" --target open_save_roundtrip
+fi
+[ "$steps" != --build-only ] || exit 0
 
 # Seeds that reach the marks, the declarations and both single-byte code pages at once.
 corpus="$build_dir/fuzz-corpus"

@@ -2,7 +2,7 @@
 # Static analysis of our own sources; non-zero on any finding. Run it after building the given builds.
 #   scripts/analyse.sh [--all] BUILD_DIR...
 # clang-tidy (checks in .clang-tidy) analyses core/ and ui/, or with --all tests/, bench/ and fuzz/ too, each
-# file with the first build whose compile database lists it.
+# file with the first build whose compile database lists it, clang builds first.
 # clazy (checks in .clazy-checks) ran inside the builds configured with -DZARVIK_CLAZY=ON as they compiled
 # (scripts/clazy.sh): their recorded findings are reported here. A file of ours that none of them compiled
 # (the browser engine's parts, which the sanitized build leaves out) is analysed with clazy-standalone.
@@ -16,13 +16,13 @@ clazy_checks=$(grep -vE '^\s*(#|$)' "$root/.clazy-checks" | paste -sd, -)
 
 if [ "${1:-}" = "--one" ]; then
   # Worker: one tool on one file with one compile database; the stamp is written only when it passes.
-  tool=$2 build_dir=$3 file=$4 stamp=$5
+  tool=$2 database=$3 file=$4 stamp=$5
   log=$(mktemp)
   status=0
   if [ "$tool" = clang-tidy ]; then
-    clang-tidy -p "$build_dir" --quiet "$file" >"$log" 2>&1 || status=1
+    clang-tidy -p "$database" --quiet "$file" >"$log" 2>&1 || status=1
   else
-    clazy-standalone -p "$build_dir" --checks="$clazy_checks" --header-filter="$header_filter" \
+    clazy-standalone -p "$database" --checks="$clazy_checks" --header-filter="$header_filter" \
       --ignore-dirs='^/usr/' --extra-arg=-Werror "$file" >"$log" 2>&1 || status=1
   fi
   if ((status)); then
@@ -84,11 +84,29 @@ stamp_for() {
   } | sha256sum | sed "s|^\([0-9a-f]*\).*|$stamps/\1|"
 }
 
+# The tools are clang: they read a clang build's commands first, whose precompiled headers they can load, and
+# a gcc build's from a copy without its precompiled header, which clang cannot read (the sources include what
+# they use, so they parse the same without it).
+declare -A database=()
+clang_builds=() other_builds=()
+for build_dir in "$@"; do
+  [ -f "$build_dir/compile_commands.json" ] || { echo "No compile database in $build_dir" >&2; exit 2; }
+  if grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang' "$build_dir/CMakeCache.txt"; then
+    clang_builds+=("$build_dir")
+    database[$build_dir]=$build_dir
+  else
+    other_builds+=("$build_dir")
+    database[$build_dir]="$stamps/database-${#other_builds[@]}"
+    mkdir -p "${database[$build_dir]}"
+    sed 's| -Winvalid-pch -include [^ ]*/cmake_pch\.hxx||' "$build_dir/compile_commands.json" \
+      >"${database[$build_dir]}/compile_commands.json"
+  fi
+done
+
 declare -A tidy_seen=() clazy_built=() clazy_candidate=()
 jobs=()
 clazy_builds=()
-for build_dir in "$@"; do
-  [ -f "$build_dir/compile_commands.json" ] || { echo "No compile database in $build_dir" >&2; exit 2; }
+for build_dir in "${clang_builds[@]}" "${other_builds[@]}"; do
   with_clazy=0
   if grep -q '^ZARVIK_CLAZY:BOOL=ON$' "$build_dir/CMakeCache.txt"; then
     with_clazy=1
@@ -102,14 +120,14 @@ for build_dir in "$@"; do
     if [[ "${file#"$root"/}" =~ ^($tidy_folders)/ ]] && [ -z "${tidy_seen[$file]:-}" ]; then
       tidy_seen[$file]=1
       stamp=$(stamp_for clang-tidy "$tidy_version" "$file" "$command" "${includes[$object]:-}")
-      [ -f "$stamp" ] || jobs+=(clang-tidy "$build_dir" "$file" "$stamp")
+      [ -f "$stamp" ] || jobs+=(clang-tidy "${database[$build_dir]}" "$file" "$stamp")
     fi
     if ((with_clazy)) && [ -f "$build_dir/$object" ]; then
       clazy_built[$file]=1
     elif [ -z "${clazy_candidate[$file]:-}" ]; then
-      clazy_candidate[$file]="$build_dir"$'\t'"$command"$'\t'"${includes[$object]:-}"
+      clazy_candidate[$file]="${database[$build_dir]}"$'\t'"$command"$'\t'"${includes[$object]:-}"
     fi
-  done < <(entries "$build_dir")
+  done < <(entries "${database[$build_dir]}")
   unset includes
 done
 # clazy-standalone only for the files that no build compiled with the plugin.
@@ -117,9 +135,9 @@ clazy_files=0
 for file in "${!clazy_candidate[@]}"; do
   [ -z "${clazy_built[$file]:-}" ] || continue
   ((++clazy_files))
-  IFS=$'\t' read -r build_dir command file_includes <<<"${clazy_candidate[$file]}"
+  IFS=$'\t' read -r database_dir command file_includes <<<"${clazy_candidate[$file]}"
   stamp=$(stamp_for clazy "$clazy_version" "$file" "$command" "$file_includes")
-  [ -f "$stamp" ] || jobs+=(clazy "$build_dir" "$file" "$stamp")
+  [ -f "$stamp" ] || jobs+=(clazy "$database_dir" "$file" "$stamp")
 done
 
 tidy_jobs=0 clazy_jobs=0

@@ -88,8 +88,10 @@ question_of() {
   done
   return 1
 }
+# A synced move waits until the pointer has moved, and when it stands there already that wait runs for seconds:
+# the pointer steps one pixel aside first, so that the synced move always moves.
 click_in() { # window x y, in the window's own coordinates
-  xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+  xdotool mousemove --window "$1" "$(($2 + 1))" "$3" mousemove --sync --window "$1" "$2" "$3" click 1
 }
 
 # --- Minimise and restore with the find window and a wizard open.
