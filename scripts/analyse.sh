@@ -2,7 +2,7 @@
 # Static analysis of our own sources; non-zero on any finding. Run it after building the given builds.
 #   scripts/analyse.sh [--all] BUILD_DIR...
 # clang-tidy (checks in .clang-tidy) analyses core/ and ui/, or with --all tests/, bench/ and fuzz/ too, each
-# file with the first build whose compile database lists it, clang builds first.
+# file with the first build whose compile database lists it.
 # clazy (checks in .clazy-checks) ran inside the builds configured with -DZARVIK_CLAZY=ON as they compiled
 # (scripts/clazy.sh): their recorded findings are reported here. A file of ours that none of them compiled
 # (the browser engine's parts, which the sanitized build leaves out) is analysed with clazy-standalone.
@@ -84,29 +84,22 @@ stamp_for() {
   } | sha256sum | sed "s|^\([0-9a-f]*\).*|$stamps/\1|"
 }
 
-# The tools are clang: they read a clang build's commands first, whose precompiled headers they can load, and
-# a gcc build's from a copy without its precompiled header, which clang cannot read (the sources include what
-# they use, so they parse the same without it).
+# The tools read each build's commands from a copy without the precompiled header: clang cannot read gcc's, and
+# a file parsed on its own shows that it includes what it uses, which the precompiled header would hide.
 declare -A database=()
-clang_builds=() other_builds=()
 for build_dir in "$@"; do
   [ -f "$build_dir/compile_commands.json" ] || { echo "No compile database in $build_dir" >&2; exit 2; }
-  if grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang' "$build_dir/CMakeCache.txt"; then
-    clang_builds+=("$build_dir")
-    database[$build_dir]=$build_dir
-  else
-    other_builds+=("$build_dir")
-    database[$build_dir]="$stamps/database-${#other_builds[@]}"
-    mkdir -p "${database[$build_dir]}"
-    sed 's| -Winvalid-pch -include [^ ]*/cmake_pch\.hxx||' "$build_dir/compile_commands.json" \
-      >"${database[$build_dir]}/compile_commands.json"
-  fi
+  database[$build_dir]="$stamps/database-$(realpath "$build_dir" | sha256sum | cut -c1-16)"
+  mkdir -p "${database[$build_dir]}"
+  sed -e 's| -Winvalid-pch -include [^ ]*/cmake_pch\.hxx||' \
+    -e 's| -Winvalid-pch -Xclang -include-pch -Xclang [^ ]*/cmake_pch\.hxx\.pch -Xclang -include -Xclang [^ ]*/cmake_pch\.hxx||' \
+    "$build_dir/compile_commands.json" >"${database[$build_dir]}/compile_commands.json"
 done
 
 declare -A tidy_seen=() clazy_built=() clazy_candidate=()
 jobs=()
 clazy_builds=()
-for build_dir in "${clang_builds[@]}" "${other_builds[@]}"; do
+for build_dir in "$@"; do
   with_clazy=0
   if grep -q '^ZARVIK_CLAZY:BOOL=ON$' "$build_dir/CMakeCache.txt"; then
     with_clazy=1
@@ -165,8 +158,18 @@ if ((${#clazy_builds[@]})); then
   fi
 fi
 
+# The largest files first: the analyser's time grows with a file's functions, and a long job started last would
+# leave the other workers idle while it ends.
+by_size() {
+  local i
+  for ((i = 0; i < ${#jobs[@]}; i += 4)); do
+    printf '%s\t%s\n' "$(stat -c %s "${jobs[i + 2]}")" "$i"
+  done | sort -rn | while IFS=$'\t' read -r _ i; do
+    printf '%s\0' "${jobs[@]:i:4}"
+  done
+}
 if ((${#jobs[@]})) &&
-  ! printf '%s\0' "${jobs[@]}" | xargs -0 -n4 -P "${ZARVIK_ANALYSIS_JOBS:-$(nproc)}" bash "$0" --one; then
+  ! by_size | xargs -0 -n4 -P "${ZARVIK_ANALYSIS_JOBS:-$(nproc)}" bash "$0" --one; then
   failed=1
 fi
 if ((failed)); then

@@ -43,8 +43,10 @@ start_program() {
 }
 
 # Prints the id of the first visible window whose title matches the pattern, waiting up to 20 s for it.
+# It searches again and again rather than once with --sync: a search that meets a window closing (a menu) as it
+# walks the window tree ends with an X error and no answer.
 find_window() {
-  timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+  find_other_window "$1" ""
 }
 
 # Outer geometry as "left top width height"; without a window manager there is no frame.
