@@ -18,7 +18,8 @@ build_dir=$(cd "$2" && pwd)
 script_dir=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zarvik-wm-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# The accessibility bus that the program's session starts outlives that session: end whatever still runs from here.
+trap 'pkill -f -- "$work/" 2>/dev/null; rm -rf "$work"' EXIT
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY DISPLAY XAUTHORITY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 wm=$3
