@@ -10,6 +10,6 @@ fi
 cmake --build "$build_dir"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting Zarvik under Xvfb (1024x768)."
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$build_dir/ui/zarvik"
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$build_dir/ui/zarvik"
 fi
 exec "$build_dir/ui/zarvik"

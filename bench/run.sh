@@ -101,7 +101,8 @@ start_xvfb() {
     fi
   done
   [ -n "$display" ] || { echo "No free X display number" >&2; exit 2; }
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >>"$work/xvfb.log" 2>&1 &
+  # -noreset: a program starting while the server resets after the last one left would be dropped.
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >>"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     if DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1; then return 0; fi

@@ -23,7 +23,8 @@ exit_through_menu() {
   echo "still running after close"; kill "$1"; exit 1
 }'
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$exit_through_menu"'
+# -noreset: Xvfb otherwise resets when its last client leaves and drops one that connects meanwhile.
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash -c "$exit_through_menu"'
   set -euo pipefail
   "$0" & pid=$!
   for _ in $(seq 100); do
@@ -57,7 +58,7 @@ mkdir -p "$work/site"
 printf '<html>\n<body>Hello</body>\n</html>\n' >"$work/site/first page.html"
 cd "$work/site"
 site=$(pwd -P) # as the program sees its current folder
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$exit_through_menu"'
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash -c "$exit_through_menu"'
   set -euo pipefail
   "$0" "first page.html" & pid=$!
   caption="^\[$1/first page\.html\]$"

@@ -39,7 +39,9 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 rm -f "$build_dir"/e2e_step*.png
 
 # The whole run stays well inside the two minutes; every wait inside has its own shorter limit.
-timeout --kill-after=5 110 xvfb-run -a -s "-screen 0 1024x768x24" \
+# -noreset: by default Xvfb resets when its last client leaves (the forced end in step 6) and drops a client
+# that connects during the reset, so the program started next could not reach the display.
+timeout --kill-after=5 110 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
   bash "$script_dir/steps.sh" "$program" "$build_dir" "$work" &
 runner=$!
 wait "$runner"

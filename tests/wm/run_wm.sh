@@ -26,12 +26,13 @@ wm=$3
 rm -f "$build_dir/wm_${wm}"_*.png
 
 # The window managers' runs may go at once: each looks for a free X display from a number of its own, so that
-# two servers starting together do not take the same one.
+# two servers starting together do not take the same one. -noreset: the server would otherwise reset whenever
+# its last client left, and drop a client that connects meanwhile.
 case "$wm" in
   openbox) first_display=120 ;;
   xfwm4) first_display=140 ;;
   *) echo "unknown window manager: $wm" >&2; exit 2 ;;
 esac
 mkdir -p "$work/$wm"
-timeout --kill-after=5 150 xvfb-run -a -n "$first_display" -s "-screen 0 1024x768x24" \
+timeout --kill-after=5 150 xvfb-run -a -n "$first_display" -s "-screen 0 1024x768x24 -noreset" \
   bash "$script_dir/wm_steps.sh" "$program" "$build_dir" "$work/$wm" "$wm"
