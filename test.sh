@@ -3,8 +3,8 @@
 #   - every test in the ordinary build (build/);
 #   - the core and window tests again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/);
 #   - a short fuzz run of the open/save round trip under the same sanitizers (build-fuzz/);
-#   - static analysis of our sources: clang-tidy over core/ and ui/ (scripts/analyse.sh --all adds the rest),
-#     and clazy, which runs inside the clang builds (build-asan/, build-fuzz/) as they compile.
+#   - static analysis of our sources: clang-tidy over core/, check/ and ui/ (scripts/analyse.sh --all adds the
+#     rest), and clazy, which runs inside the clang builds (build-asan/, build-fuzz/) as they compile.
 # Each build folder is built incrementally. The analysis runs at the lowest priority beside the fuzz run and the
 # tests, which mostly wait on windows, timers and the browser engine: it takes the processor time they leave.
 set -euo pipefail
