@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 
 #ifdef Q_OS_WIN
+#include <QDateTime>
 #include <QSaveFile>
 #include <windows.h>
 #else
@@ -150,6 +151,14 @@ void sync_folder(const QString &file)
     ::close(folder);
 }
 
+// A file nobody may write: no write bit at all (root may write anything), or none that applies to us.
+bool is_read_only(const QByteArray &target, const struct stat &status)
+{
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    return ::access(target.constData(), W_OK) != 0 && errno == EACCES;
+}
+
 // Rewrites the existing regular file `target` itself, keeping its inode and with it every name, the owner,
 // the group and the permissions; the whole content goes to a safety copy first.
 WriteResult write_in_place(const QString &target, const QList<QByteArrayView> &chunks)
@@ -190,6 +199,9 @@ WriteResult write_synced(const QString &path, const QList<QByteArrayView> &chunk
     };
     const bool exists = ::stat(native(target).constData(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
+        return {FileError::CannotCreate, {}};
+    // A read-only file is the user's word that it is not to be written: a rename would replace it anyway.
+    if (exists && is_read_only(native(target), old))
         return {FileError::CannotCreate, {}};
     // The file's other names would keep the old text after a rename.
     if (exists && old.st_nlink > 1)
@@ -349,6 +361,39 @@ LoadedFile read_whole_file(const QString &path, qint64 size_limit)
     if (bytes.size() > size_limit) // the file grew while we read it
         return {FileError::TooLarge, {}};
     return {FileError::None, bytes};
+}
+
+FileStamp file_stamp(const QString &path)
+{
+    FileStamp stamp;
+    if (path.isEmpty())
+        return stamp;
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (!info.exists())
+        return stamp;
+    stamp.exists = true;
+    stamp.size = info.size();
+    stamp.modified_nanoseconds = info.lastModified().toMSecsSinceEpoch() * 1000000;
+#else
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.size = status.st_size;
+    stamp.modified_nanoseconds = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+#endif
+    return stamp;
+}
+
+bool changed_by_others(const QString &path, const FileStamp &known)
+{
+    const FileStamp now = file_stamp(path);
+    return now.exists && now != known;
 }
 
 WriteResult write_whole_file(const QString &path, const QList<QByteArrayView> &chunks, Durability durability)

@@ -61,4 +61,24 @@ QString spare_path(const QString &path);
 // that cannot be written gives NoSafetyCopy, the target untouched.
 WriteResult write_whole_file(const QString &path, const QList<QByteArrayView> &chunks, Durability durability);
 
+// What a document file was when the editor last read or wrote it, to tell whether another program has
+// written it since: in place (size, time) or by writing a new file over its name (inode). Links are followed,
+// as a save follows them.
+struct FileStamp
+{
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modified_nanoseconds = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+
+// The stamp of the file at path now; exists is false when no file is there (or it cannot be examined).
+FileStamp file_stamp(const QString &path);
+
+// Whether a save over path would overwrite what another program wrote after `known` was taken: the file is
+// there and differs from it. A file that has gone meanwhile loses nothing by the save, so it does not count.
+bool changed_by_others(const QString &path, const FileStamp &known);
+
 } // namespace zarvik

@@ -22,7 +22,22 @@ LoadedDocument decode_document(QByteArrayView bytes)
         loaded.declaration = declared_charset(loaded.text);
         return loaded;
     }
-    loaded.text = crlf_line_breaks(decode_text(bytes, loaded.encoding));
+    const QString decoded = decode_text(bytes, loaded.encoding);
+    if (const qsizetype lone = first_lone_surrogate_unit(bytes, loaded.encoding); lone >= 0) {
+        // Lines end at CR LF, LF or CR, as in the editor.
+        qsizetype line_start = 0;
+        int line = 1;
+        for (qsizetype i = 0; i < lone; ++i) {
+            const char16_t unit = decoded[i].unicode();
+            if (unit == u'\n' || (unit == u'\r' && (i + 1 >= decoded.size() || decoded[i + 1] != u'\n'))) {
+                ++line;
+                line_start = i + 1;
+            }
+        }
+        loaded.replaced_line = line;
+        loaded.replaced_column = int(lone - line_start + 1);
+    }
+    loaded.text = crlf_line_breaks(decoded);
     append_utf8_crlf(loaded.text, loaded.utf8_crlf);
     // Read from the text, not the bytes, as a save reads it: a UTF-16 file's declaration is not ASCII bytes.
     loaded.declaration = declared_charset(loaded.text);

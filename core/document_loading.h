@@ -21,6 +21,10 @@ struct LoadedDocument
     // The charset the text declared on opening (see save_encoding): while the page declares the same, a
     // save keeps `encoding` even where the two disagree.
     std::optional<Charset> declaration;
+    // Where the first lone surrogate of a UTF-16 file stood (line and column from 1, columns in UTF-16 units),
+    // now U+FFFD: the file could not be written back as it was. 0 when there was none.
+    int replaced_line = 0;
+    int replaced_column = 0;
 };
 
 // Reads and decodes `path` (encoding detected from its bytes). On error only `error` is meaningful.

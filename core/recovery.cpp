@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <io.h>
 #else
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -114,6 +116,41 @@ std::unique_ptr<QLockFile> RecoveryOwner::try_lock(const QString &path) const
     return lock;
 }
 
+namespace {
+
+// Whether the lock at lock_path may be a running copy's: readable (QLockFile has already broken the readable
+// locks of dead local owners), or held locked right now by a copy that is still writing it.
+bool lock_may_be_live(const QString &lock_path)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (QLockFile(lock_path).getLockInfo(&pid, &host, &application))
+        return true;
+#ifndef Q_OS_WIN
+    const int descriptor =
+        ::open(QFile::encodeName(lock_path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor >= 0) {
+        const bool held = ::flock(descriptor, LOCK_SH | LOCK_NB) != 0;
+        ::close(descriptor);
+        return held;
+    }
+#endif
+    return false;
+}
+
+// Takes away a lock that cannot be a live copy's: an empty or unreadable file, or a folder (only an empty
+// one: this never deletes anything with content). False when it is still there.
+bool remove_broken_lock(const QString &lock_path)
+{
+    const QFileInfo info(lock_path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir().rmdir(lock_path);
+    return QFile::remove(lock_path) || !QFileInfo::exists(lock_path);
+}
+
+} // namespace
+
 QStringList RecoveryOwner::lock_orphans()
 {
     static const QRegularExpression name(u"^tmp(-[0-9]+)?\\.tmp$"_s);
@@ -125,10 +162,19 @@ QStringList RecoveryOwner::lock_orphans()
         const QString path = entry.absoluteFilePath();
         if (path == own_path_ || orphans_.count(path))
             continue;
-        if (std::unique_ptr<QLockFile> lock = try_lock(path)) {
-            orphans_.emplace(path, std::move(lock));
-            found.append(entry);
+        std::unique_ptr<QLockFile> lock = try_lock(path);
+        if (!lock) {
+            // A copy killed while writing its lock, a lock damaged on disk or a folder in its place:
+            // none of these is a live copy, and its text must still be offered.
+            const QString lock_path = path + u".lock"_s;
+            if (lock_may_be_live(lock_path))
+                continue;
+            if (remove_broken_lock(lock_path))
+                lock = try_lock(path);
+            // Where no lock can be taken (a read-only folder) the file is offered unlocked.
         }
+        orphans_.emplace(path, std::move(lock));
+        found.append(entry);
     }
     std::stable_sort(found.begin(), found.end(), [](const QFileInfo &a, const QFileInfo &b) {
         return a.lastModified() > b.lastModified();

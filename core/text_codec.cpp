@@ -152,11 +152,18 @@ QString decode_utf16(QByteArrayView bytes, Charset charset)
         qFromBigEndian<char16_t>(bytes.data(), units, out);
     if (bytes.size() % 2)
         out[units] = QChar::ReplacementCharacter; // a cut-off last code unit
+    // A lone surrogate has no UTF-8 form, so the editor's own copy could not hold it: U+FFFD takes its place.
+    for (qsizetype i = first_lone_surrogate(text); i >= 0;) {
+        out[i] = QChar::ReplacementCharacter;
+        const qsizetype next = first_lone_surrogate(QStringView(text).sliced(i + 1));
+        i = next < 0 ? -1 : i + 1 + next;
+    }
     return text;
 }
 
-// UTF-16 after a byte-order mark is taken only when it is whole: an even length and paired surrogates.
-// This keeps a windows-1251 text that happens to start with "яю" (FF FE) from being misread.
+// UTF-16 after a byte-order mark is taken when it is whole (an even length) and its surrogates are paired,
+// all but a few: a file written by a careless program still opens as the text it is. More lone ones mean
+// other bytes, as a windows-1251 text that happens to start with "яю" (FF FE).
 bool is_valid_utf16(QByteArrayView bytes, Charset charset)
 {
     if (bytes.size() % 2)
@@ -167,15 +174,17 @@ bool is_valid_utf16(QByteArrayView bytes, Charset charset)
                                                      : qFromBigEndian<char16_t>(at);
     };
     const qsizetype units = bytes.size() / 2;
+    qsizetype lone = 0;
     for (qsizetype i = 0; i < units; ++i) {
         const char16_t unit = unit_at(i);
         if (!QChar::isSurrogate(unit))
             continue;
-        if (!QChar::isHighSurrogate(unit) || i + 1 >= units || !QChar::isLowSurrogate(unit_at(i + 1)))
-            return false;
-        ++i;
+        if (QChar::isHighSurrogate(unit) && i + 1 < units && QChar::isLowSurrogate(unit_at(i + 1)))
+            ++i;
+        else
+            ++lone;
     }
-    return true;
+    return lone <= 1 + units / 100;
 }
 
 bool has_non_ascii(QByteArrayView bytes)
@@ -287,6 +296,21 @@ TextEncoding lossless_encoding(QStringView text, TextEncoding encoding)
         (first_unencodable(text, encoding.charset) >= 0 || single_byte_form_is_utf8(text, encoding.charset)))
         return {Charset::Utf8, false};
     return encoding;
+}
+
+qsizetype first_lone_surrogate_unit(QByteArrayView file_bytes, TextEncoding encoding)
+{
+    if (encoding.charset != Charset::Utf16LittleEndian && encoding.charset != Charset::Utf16BigEndian)
+        return -1;
+    if (encoding.byte_order_mark && file_bytes.startsWith(byte_order_mark_bytes(encoding.charset)))
+        file_bytes = file_bytes.sliced(2);
+    QString units(file_bytes.size() / 2, Qt::Uninitialized);
+    auto *out = reinterpret_cast<char16_t *>(units.data());
+    if (encoding.charset == Charset::Utf16LittleEndian)
+        qFromLittleEndian<char16_t>(file_bytes.data(), units.size(), out);
+    else
+        qFromBigEndian<char16_t>(file_bytes.data(), units.size(), out);
+    return first_lone_surrogate(units);
 }
 
 QString decode_text(QByteArrayView file_bytes, TextEncoding encoding)

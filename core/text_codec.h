@@ -39,8 +39,13 @@ TextEncoding save_encoding(QStringView text, TextEncoding current, std::optional
 TextEncoding lossless_encoding(QStringView text, TextEncoding encoding);
 
 // The text of a file's bytes in the given encoding, without the leading byte-order mark when the encoding
-// has one. Bytes chosen by detect_encoding decode without loss; malformed input yields U+FFFD.
+// has one. Bytes chosen by detect_encoding decode without loss but for a UTF-16 file's lone surrogates;
+// malformed input yields U+FFFD.
 QString decode_text(QByteArrayView file_bytes, TextEncoding encoding);
+
+// For a UTF-16 encoding, the index (in code units after the mark) of the first lone surrogate in the file's
+// bytes, which decode_text replaces with U+FFFD; -1 when there is none or the encoding is another.
+qsizetype first_lone_surrogate_unit(QByteArrayView file_bytes, TextEncoding encoding);
 
 // Index of the first character of text that the charset cannot represent (for UTF-8 and UTF-16, a lone
 // surrogate), or -1 when every character can be written.

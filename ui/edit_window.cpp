@@ -50,6 +50,11 @@ Twindow_form::Twindow_form(QWidget *parent)
     // Document set-up: the template, the snapshots and the counter, then the recovery check.
     Memo1->assign_text(zarvik::page_template());
     text_.assign(zarvik::page_template());
+    recovery_writer_ = std::make_unique<zarvik::RecoveryWriter>([this](zarvik::FileError error) {
+        // Called on the writing thread: the report is shown on the interface thread.
+        QMetaObject::invokeMethod(
+            this, [this, error] { report_recovery_write(error); }, Qt::QueuedConnection);
+    });
     connect(Memo1, &EditorView::text_changed, this, &Twindow_form::contents_changed);
     check_recovery_file();
 }
@@ -115,8 +120,24 @@ void Twindow_form::contents_changed(qsizetype position, const QString &removed, 
 
 void Twindow_form::Memo1Change(const zarvik::TextChange &change)
 {
+    copy_out_of_date_ = true;
     if (history_.note_change(change))
-        write_recovery_copy();
+        write_recovery_copy_later();
+}
+
+void Twindow_form::write_recovery_copy_later()
+{
+    const QString path = recovery_->own_path();
+    if (path.isEmpty()) {
+        report_recovery_write(zarvik::FileError::CannotCreate);
+        return;
+    }
+    // The text as it stands at this change, copied: the buffer goes on changing while the copy is written.
+    QList<QByteArray> chunks = encoded_chunks();
+    for (QByteArray &chunk : chunks)
+        chunk = QByteArray(chunk.constData(), chunk.size());
+    copy_out_of_date_ = false;
+    recovery_writer_->write_later(path, std::move(chunks));
 }
 
 std::optional<zarvik::Charset> Twindow_form::declared_charset() const
@@ -141,8 +162,18 @@ bool Twindow_form::write_recovery_copy()
 
 bool Twindow_form::write_recovery_copy(const QList<QByteArray> &chunks)
 {
+    // A copy still being written in the background is older: it must not land after this one.
+    wait_for_recovery_copy();
     QList<QByteArrayView> views(chunks.begin(), chunks.end());
     const zarvik::FileError error = recovery_->write(views);
+    if (error == zarvik::FileError::None)
+        copy_out_of_date_ = false;
+    report_recovery_write(error);
+    return error == zarvik::FileError::None;
+}
+
+void Twindow_form::report_recovery_write(zarvik::FileError error)
+{
     switch (recovery_report_.note(error == zarvik::FileError::None)) {
     case zarvik::RecoveryWriteReport::Notice::None:
         break;
@@ -154,12 +185,35 @@ bool Twindow_form::write_recovery_copy(const QList<QByteArray> &chunks)
                     u"Резервная копия текста снова записывается: %1"_s.arg(recovery_copy_path()), this);
         break;
     }
-    return error == zarvik::FileError::None;
 }
 
 void Twindow_form::remove_recovery_copy()
 {
+    wait_for_recovery_copy(); // else a copy being written would stand again after the removal
     recovery_->remove();
+}
+
+void Twindow_form::wait_for_recovery_copy()
+{
+    if (recovery_writer_)
+        recovery_writer_->wait();
+}
+
+bool Twindow_form::keep_recovery_copy_for_next_start()
+{
+    wait_for_recovery_copy();
+    if (!modified()) {
+        recovery_->remove(); // the text is in its file, or is the template: nothing to offer
+        return true;
+    }
+    if (!copy_out_of_date_ && recovery_->exists())
+        return true;
+    const QList<QByteArray> chunks = encoded_chunks();
+    const zarvik::FileError error = recovery_->write(QList<QByteArrayView>(chunks.begin(), chunks.end()));
+    if (error != zarvik::FileError::None)
+        return false;
+    copy_out_of_date_ = false;
+    return true;
 }
 
 QString Twindow_form::recovery_copy_path()

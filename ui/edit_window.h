@@ -6,6 +6,7 @@
 #include "core/document_text.h"
 #include "core/edit_history.h"
 #include "core/recovery.h"
+#include "core/recovery_writer.h"
 #include "core/text_codec.h"
 #include "ui/editor_view.h"
 
@@ -61,6 +62,13 @@ public:
     bool write_recovery_copy(const QList<QByteArray> &chunks);
     // Deletes this copy's recovery file (New, exit); other running copies' files are never touched.
     void remove_recovery_copy();
+    // For an end of the program that skips the exit's question (a signal, the session's end, a lost display):
+    // a modified document's copy is brought up to date, unless the file already holds its text, and left for
+    // the next start; an unmodified document's copy is removed. Shows nothing. Returns whether the text is
+    // safe (written, or nothing to keep).
+    bool keep_recovery_copy_for_next_start();
+    // Waits for the recovery copy being written in the background, if any.
+    void wait_for_recovery_copy();
     // Where this copy writes its recovery file.
     QString recovery_copy_path();
     // Whether the start-up took a recovery file's text into the editor.
@@ -89,6 +97,9 @@ private:
     void Memo1Change(const zarvik::TextChange &change);
     void contents_changed(qsizetype position, const QString &removed, const QString &added);
     void check_recovery_file();
+    // The 25th change's copy: the text is taken now, written by the writing thread.
+    void write_recovery_copy_later();
+    void report_recovery_write(zarvik::FileError error);
 
     // A restored recovery file waiting for the window's first showing (see showEvent).
     std::optional<zarvik::LoadedDocument> restored_;
@@ -101,4 +112,7 @@ private:
     std::optional<zarvik::Charset> settled_declaration_;
     QFont font_dialog_font_;
     QColor font_dialog_colour_ = Qt::black;
+    bool copy_out_of_date_ = true; // the text has changed since the last recovery copy was taken
+    // Last: destroyed first, so its thread has ended before anything it reports to goes.
+    std::unique_ptr<zarvik::RecoveryWriter> recovery_writer_;
 };

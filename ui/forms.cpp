@@ -156,8 +156,21 @@ void destroy_forms()
     check_form = nullptr;
 }
 
-void open_start_page(const QString &path)
+void open_start_page(const QString &path, qsizetype not_opened)
 {
+    // One document at a time: the user hears which pages were left, rather than have them vanish.
+    if (not_opened > 0)
+        show_notice(
+            QMessageBox::Information,
+            path.isEmpty()
+                ? u"Названные в командной строке страницы не открыты: открыть можно только файл на этом "
+                  u"компьютере."_s
+                : u"Редактор открывает одну страницу за раз: открыт только файл «%1», других страниц в "
+                  u"командной строке — %2."_s.arg(path)
+                      .arg(not_opened),
+            window_form);
+    if (path.isEmpty())
+        return;
     // Open asks nothing before it replaces the text.
     if (window_form->recovered_text()) {
         show_notice(QMessageBox::Information,

@@ -42,4 +42,4 @@ void destroy_forms();
 
 // Opens a page named on the command line as Open would, unless the start-up has just restored a recovery
 // file's text, which exists nowhere else: then the page is left closed and a notice says why.
-void open_start_page(const QString &path);
+void open_start_page(const QString &path, qsizetype not_opened = 0);

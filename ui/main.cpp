@@ -1,7 +1,10 @@
 // Program entry: builds the eleven windows and runs until the main window has closed.
+#include "core/command_line.h"
+#include "ui/edit_window.h"
 #include "ui/forms.h"
 #include "ui/interface_language.h"
 #include "ui/main_panel.h"
+#include "ui/session_end.h"
 #include "ui/web_loader.h"
 
 #include <QApplication>
@@ -32,12 +35,30 @@ int main(int argc, char *argv[])
     main_form->show();
     // A page named on the command line (a file manager's "Open with"), after the recovery question that
     // creating the windows may have asked.
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1)
-        open_start_page(QDir::cleanPath(QDir::current().absoluteFilePath(arguments.at(1))));
+    const zarvik::StartDocument start =
+        zarvik::start_document(QCoreApplication::arguments().mid(1), QDir::currentPath());
+    if (!start.path.isEmpty() || start.not_opened > 0)
+        open_start_page(start.path, start.not_opened);
     // Window frames are known once the window system has decorated the windows: place them again.
     QTimer::singleShot(300, main_form, &Tmain_form::arrange_windows);
+
+    // An end from outside skips the exit's question: the text typed since the last copy goes to the recovery
+    // file, which the next start offers, as after a crash.
+    SessionEnd session_end;
+    QObject::connect(&session_end, &SessionEnd::end_requested, main_form, [](int signal_number) {
+        window_form->keep_recovery_copy_for_next_start();
+        QApplication::exit(128 + signal_number);
+    });
+    QObject::connect(&session_end, &SessionEnd::save_requested, main_form,
+                     [] { window_form->keep_recovery_copy_for_next_start(); });
+    // The display's library ends the program with exit() when the connection to the display is lost.
+    SessionEnd::keep_at_unexpected_exit([] {
+        if (window_form)
+            window_form->keep_recovery_copy_for_next_start();
+    });
+    SessionEnd::set_armed(true);
     const int result = QApplication::exec();
+    SessionEnd::set_armed(false);
     destroy_forms();
     return result;
 }

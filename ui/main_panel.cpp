@@ -326,6 +326,7 @@ void Tmain_form::F_newClick()
     untitled_ = true;
     open_file_name_.clear();
     document_path_.clear();
+    disk_stamp_ = {};
     emit document_path_changed(document_path_);
     editor_->remove_recovery_copy();
 }
@@ -346,6 +347,7 @@ void Tmain_form::open_document(const QString &path)
         show_error(zarvik::file_error_message(loaded.error, path), this);
         return;
     }
+    disk_stamp_ = zarvik::file_stamp(path);
     editor_->set_encoding(loaded.encoding, loaded.declaration);
     editor_->load_text(std::move(loaded.text), std::move(loaded.utf8_crlf));
     untitled_ = false;
@@ -353,6 +355,15 @@ void Tmain_form::open_document(const QString &path)
     document_path_ = path;
     set_captions(zarvik::document_caption(path));
     emit document_path_changed(document_path_);
+    if (loaded.replaced_line > 0)
+        show_notice(
+            QMessageBox::Warning,
+            u"В файле %1 есть одиночные суррогаты UTF-16, первый в строке %2, столбце %3. Они заменены "
+            u"знаком \uFFFD: при сохранении файл будет записан правильным UTF-16."_s
+                .arg(QDir::toNativeSeparators(path))
+                .arg(loaded.replaced_line)
+                .arg(loaded.replaced_column),
+            this);
 }
 
 bool Tmain_form::save_to(const QString &path)
@@ -385,6 +396,8 @@ bool Tmain_form::save_to(const QString &path)
     }
     // The document now stands as the file just written opens.
     editor_->set_encoding(encoded.encoding, editor_->declared_charset());
+    if (path == document_path_) // Save As takes the new file's stamp once the name is the document's
+        disk_stamp_ = zarvik::file_stamp(path);
     return true;
 }
 
@@ -401,6 +414,7 @@ bool Tmain_form::save_as()
     // The path changes only with a successful write, so the captions never name another file than Save uses.
     if (!save_to(chosen))
         return false;
+    disk_stamp_ = zarvik::file_stamp(chosen);
     document_path_ = chosen;
     set_captions(zarvik::document_caption(chosen));
     editor_->set_modified(false);
@@ -416,6 +430,12 @@ void Tmain_form::F_saveClick()
             untitled_ = false;
         return;
     }
+    // Another program (another editor, a version control checkout) may have written the file meanwhile.
+    if (zarvik::changed_by_others(document_path_, disk_stamp_) &&
+        !ask_yes_no(u"Файл %1 изменён другой программой после открытия или сохранения.\r\n"
+                    u"Записать текст редактора поверх него?"_s.arg(QDir::toNativeSeparators(document_path_)),
+                    this))
+        return;
     if (save_to(document_path_))
         editor_->set_modified(false);
 }

@@ -2,6 +2,7 @@
 // commands, and the two services other windows call, `gen` (insert a snippet) and `sc` (colour name).
 #pragma once
 
+#include "core/document_file.h"
 #include "core/palette_buttons.h"
 
 #include <QByteArray>
@@ -133,6 +134,7 @@ private:
     QString help_path_;
     QString start_folder_;   // current at start-up: an untitled page's links resolve here
     QString document_path_;  // the save dialog's file name
+    zarvik::FileStamp disk_stamp_; // the document's file as last read or written here
     QString open_file_name_; // the open dialog's file name
     QString open_filter_;    // the filter chosen at each dialog's last accepted run
     QString save_filter_;

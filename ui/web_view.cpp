@@ -256,6 +256,13 @@ protected:
         return ask(PageMessageBox::Kind::prompt, message, default_text, result);
     }
 
+    // A file input would open a modal chooser that holds every window of the program until it is answered,
+    // the editor with the user's text among them; a preview needs no files of the user's, so none are given.
+    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override
+    {
+        return {};
+    }
+
 private:
     // The user's answer: true for OK. A silenced, ended or hidden page gets "cancel" at once.
     bool ask(PageMessageBox::Kind kind, const QString &message, const QString &default_text, QString *result)

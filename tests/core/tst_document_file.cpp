@@ -178,6 +178,8 @@ private slots:
     void folder_that_refuses_new_files();
     void failed_write_in_place_leaves_a_safety_copy();
     void no_safety_copy_no_write_in_place();
+    void changes_by_others_are_seen_data();
+    void changes_by_others_are_seen();
     void error_messages_data();
     void error_messages();
 
@@ -327,6 +329,8 @@ void TestDocumentFile::write_refuses_impossible_targets_data()
         QTest::addRow("onto a folder, %s", name.data()) << u"folder"_s << durability;
         QTest::addRow("empty name, %s", name.data()) << u"empty"_s << durability;
     }
+    // Only a save refuses it: the autosave writes its own private file.
+    QTest::addRow("read-only file, synced") << u"read-only"_s << Durability::Synced;
 }
 
 void TestDocumentFile::write_refuses_impossible_targets()
@@ -341,9 +345,19 @@ void TestDocumentFile::write_refuses_impossible_targets()
         path = in_folder(u"page.html"_s);
         QVERIFY(QDir().mkdir(path));
         QVERIFY(write_file(path + u"/inside.txt"_s, "keep"_ba));
+    } else if (kind == u"read-only"_s) {
+        path = in_folder(u"page.html"_s);
+        QVERIFY(write_file(path, "keep"_ba));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     }
 
     QCOMPARE(zarvik::write_whole_file(path, {"text"_ba}, durability).error, FileError::CannotCreate);
+    if (kind == u"read-only"_s) {
+        QCOMPARE(read_file(path), "keep"_ba);
+        QCOMPARE(mode_bits(path), 0444);
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"page.html"_s});
+        return;
+    }
     if (kind == u"folder"_s) {
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(read_file(path + u"/inside.txt"_s), "keep"_ba);
@@ -617,6 +631,49 @@ void TestDocumentFile::no_safety_copy_no_write_in_place()
     QCOMPARE(read_file(path), old_content);
     QCOMPARE(safety_copies(), QStringList());
     QVERIFY(zarvik::file_error_message(result, path).contains(path));
+}
+
+void TestDocumentFile::changes_by_others_are_seen_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("seen");
+    QTest::newRow("nothing") << u"none"_s << false;
+    QTest::newRow("our own save") << u"own save"_s << false;
+    QTest::newRow("written in place, same size") << u"in place"_s << true;
+    QTest::newRow("new file renamed over it") << u"renamed"_s << true;
+    QTest::newRow("removed") << u"removed"_s << false;
+}
+
+void TestDocumentFile::changes_by_others_are_seen()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, seen);
+
+    const QString path = in_folder(u"page.html"_s);
+    QVERIFY(write_file(path, "ours"_ba));
+    zarvik::FileStamp known = zarvik::file_stamp(path);
+    QVERIFY(known.exists);
+    if (change == u"own save"_s) {
+        QCOMPARE(zarvik::write_whole_file(path, {"ours again"_ba}, Durability::Synced).error,
+                 FileError::None);
+        known = zarvik::file_stamp(path);
+    } else if (change == u"in place"_s) {
+        QVERIFY(write_file(path, "them"_ba)); // within the same second: only the nanoseconds differ
+    } else if (change == u"renamed"_s) {
+        const QString other = in_folder(u"other.html"_s);
+        QVERIFY(write_file(other, "ours"_ba));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        const QDateTime time = old.fileTime(QFileDevice::FileModificationTime);
+        QFile replacement(other);
+        QVERIFY(replacement.open(QIODevice::ReadWrite));
+        QVERIFY(replacement.setFileTime(time, QFileDevice::FileModificationTime));
+        replacement.close();
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    } else if (change == u"removed"_s) {
+        QVERIFY(QFile::remove(path));
+    }
+    QCOMPARE(zarvik::changed_by_others(path, known), seen);
 }
 
 void TestDocumentFile::error_messages_data()

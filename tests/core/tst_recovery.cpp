@@ -4,8 +4,11 @@
 #include "test_files.h"
 
 #include "core/recovery.h"
+#include "core/recovery_writer.h"
 
 #include <QLockFile>
+
+#include <atomic>
 
 #include <sys/stat.h> // umask
 #include <sys/wait.h>
@@ -32,8 +35,11 @@ private slots:
     void folder_that_cannot_be_made_is_reported();
     void live_copy_keeps_its_file();
     void killed_copy_leaves_an_orphan_that_is_taken_over();
+    void broken_lock_does_not_hide_the_orphan_data();
+    void broken_lock_does_not_hide_the_orphan();
     void orphans_come_newest_first_and_stay_when_released();
     void adopted_orphan_becomes_the_own_file();
+    void background_writes_end_with_the_newest_copy();
     void write_reports_data();
     void write_reports();
 
@@ -231,6 +237,56 @@ void TestRecovery::killed_copy_leaves_an_orphan_that_is_taken_over()
     QCOMPARE(next.own_path(), zarvik::recovery_path()); // the dead copy's name is free again
 }
 
+void TestRecovery::broken_lock_does_not_hide_the_orphan_data()
+{
+    QTest::addColumn<QString>("lock"); // what stands where the lock file should be
+    QTest::addColumn<bool>("read_only_folder");
+    QTest::newRow("empty lock file") << u"empty"_s << false;
+    QTest::newRow("garbage in the lock file") << u"garbage"_s << false;
+    QTest::newRow("folder in place of the lock") << u"folder"_s << false;
+    QTest::newRow("read-only state folder") << u"garbage"_s << true;
+}
+
+void TestRecovery::broken_lock_does_not_hide_the_orphan()
+{
+    QFETCH(QString, lock);
+    QFETCH(bool, read_only_folder);
+    if (read_only_folder && ::geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+
+    const QString folder = zarvik::recovery_folder();
+    const QString lock_path = zarvik::recovery_path() + u".lock"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(write_file(zarvik::recovery_path(), "text before the crash"_ba));
+    if (lock == u"folder"_s)
+        QVERIFY(QDir().mkdir(lock_path));
+    else
+        QVERIFY(write_file(lock_path, lock == u"empty"_s ? QByteArray() : "\x01\xfe not a lock\n\n"_ba));
+    if (read_only_folder)
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+
+    {
+        zarvik::RecoveryOwner next;
+        QCOMPARE(next.lock_orphans(), QStringList{zarvik::recovery_path()});
+        if (!read_only_folder) {
+            // Now properly locked: no other copy offers it at the same time.
+            zarvik::RecoveryOwner meanwhile;
+            QCOMPARE(meanwhile.lock_orphans(), QStringList());
+            next.discard(zarvik::recovery_path());
+            QVERIFY(!QFileInfo::exists(zarvik::recovery_path()));
+        }
+    }
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+
+    // A live copy's lock is never taken for broken: its file is not offered.
+    QVERIFY(write_file(zarvik::recovery_path(), "live copy's text"_ba));
+    zarvik::RecoveryOwner live;
+    live.lock_orphans();
+    live.adopt(zarvik::recovery_path());
+    zarvik::RecoveryOwner other;
+    QCOMPARE(other.lock_orphans(), QStringList());
+}
+
 void TestRecovery::orphans_come_newest_first_and_stay_when_released()
 {
     const QString folder = zarvik::recovery_folder();
@@ -272,6 +328,37 @@ void TestRecovery::adopted_orphan_becomes_the_own_file()
     QVERIFY(other.lock_orphans().isEmpty()); // owned by a live copy now
     owner.remove();
     QVERIFY(!QFileInfo::exists(orphan));
+}
+
+void TestRecovery::background_writes_end_with_the_newest_copy()
+{
+    const QString path = zarvik::recovery_path();
+    std::atomic<int> reported{0}, failed{0};
+    {
+        zarvik::RecoveryWriter writer([&](FileError error) {
+            ++reported;
+            failed += error == FileError::None ? 0 : 1;
+        });
+        // Copies taken faster than the disk takes them: whichever are skipped, the last one stands.
+        for (int copy = 1; copy <= 50; ++copy)
+            writer.write_later(path, {QByteArray(100'000, 'a'), QByteArray::number(copy)});
+        writer.wait();
+        QCOMPARE(read_file(path), QByteArray(100'000, 'a') + "50");
+        QVERIFY(reported >= 1 && reported <= 50);
+
+        // A copy still waiting when the writer goes is written, not dropped.
+        writer.write_later(path, {"last words"_ba});
+    }
+    QCOMPARE(read_file(path), "last words"_ba);
+    QCOMPARE(failed.load(), 0);
+
+    // A failure comes back as the error write_recovery gives.
+    zarvik::RecoveryWriter writer(
+        [&](FileError error) { failed += error == FileError::CannotCreate ? 1 : 0; });
+    QVERIFY(QDir().mkpath(root->filePath(u"a folder"_s)));
+    writer.write_later(root->filePath(u"a folder"_s), {"x"_ba});
+    writer.wait();
+    QCOMPARE(failed.load(), 1);
 }
 
 void TestRecovery::write_reports_data()

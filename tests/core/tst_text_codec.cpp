@@ -2,6 +2,7 @@
 #include "test_environment.h"
 
 #include "core/charset_declaration.h"
+#include "core/document_loading.h"
 #include "core/text_codec.h"
 
 #include <QRandomGenerator>
@@ -63,6 +64,7 @@ private slots:
     void lossless_encoding();
     void saved_page_opens_as_written_data();
     void saved_page_opens_as_written();
+    void lone_surrogate_in_utf16_is_replaced_and_placed();
 };
 
 void TestTextCodec::detect_encoding_data()
@@ -82,8 +84,6 @@ void TestTextCodec::detect_encoding_data()
     QTest::newRow("utf-16le mark") << "\xFF\xFE<\0h\0"_ba << Charset::Utf16LittleEndian << true;
     QTest::newRow("utf-16be mark") << "\xFE\xFF\0<\0h"_ba << Charset::Utf16BigEndian << true;
     QTest::newRow("utf-16le mark, odd length") << "\xFF\xFE<\0h"_ba << Charset::Windows1251 << false;
-    QTest::newRow("utf-16le mark, lone surrogate")
-        << "\xFF\xFE\x00\xD8<\0"_ba << Charset::Windows1251 << false;
     QTest::newRow("windows-1251 starting with ya-yu") << "\xFF\xFE\xFF"_ba << Charset::Windows1251 << false;
     QTest::newRow("windows-1251 without declaration")
         << "<p>"_ba + privet_1251 + "</p>"_ba << Charset::Windows1251 << false;
@@ -446,6 +446,38 @@ void TestTextCodec::saved_page_opens_as_written()
             reopened, zarvik::save_encoding(reopened, opened, zarvik::declared_charset(reopened)));
         QCOMPARE(zarvik::encode_text(reopened, again), bytes);
     }
+}
+
+// A UTF-16 file with a lone surrogate opens as the text it is, with the place named, and saves as UTF-16
+// that every reader takes: nothing turns its line breaks into single bytes.
+void TestTextCodec::lone_surrogate_in_utf16_is_replaced_and_placed()
+{
+    const QString written = u"<p>Привет</p>\nвторая \xD800строка\r\nтретья"_s;
+    const TextEncoding utf16{Charset::Utf16BigEndian, true};
+    QByteArray bytes = zarvik::byte_order_mark_bytes(Charset::Utf16BigEndian).toByteArray();
+    for (const QChar c : written) {
+        bytes.append(char(c.unicode() >> 8));
+        bytes.append(char(c.unicode() & 0xFF));
+    }
+
+    // A few lone surrogates are a careless writer's; more than the text around them, other bytes.
+    QCOMPARE(zarvik::detect_encoding("\xFF\xFE\x00\xD8<\0"_ba),
+             (TextEncoding{Charset::Utf16LittleEndian, true}));
+    QCOMPARE(zarvik::detect_encoding("\xFF\xFE\x00\xDC\x00\xDC\x01\xD8<\0"_ba),
+             (TextEncoding{Charset::Windows1251, false}));
+
+    const zarvik::LoadedDocument loaded = zarvik::decode_document(bytes);
+    QCOMPARE(loaded.encoding, utf16);
+    QCOMPARE(loaded.text, u"<p>Привет</p>\r\nвторая \uFFFDстрока\r\nтретья"_s);
+    QCOMPARE(loaded.replaced_line, 2);
+    QCOMPARE(loaded.replaced_column, 8);
+    QCOMPARE(QString::fromUtf8(loaded.utf8_crlf), loaded.text);
+
+    const QByteArray saved = zarvik::encode_text(loaded.text, loaded.encoding);
+    QCOMPARE(saved.size() % 2, 0);
+    QCOMPARE(zarvik::detect_encoding(saved), utf16);
+    QCOMPARE(zarvik::decode_text(saved, utf16), loaded.text);
+    QCOMPARE(zarvik::decode_document(saved).replaced_line, 0);
 }
 
 ZARVIK_CORE_TEST_MAIN(TestTextCodec)

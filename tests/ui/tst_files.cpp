@@ -44,6 +44,10 @@ private slots:
     void new_page_is_saved_in_the_charset_it_declares();
     void choosing_utf8_over_a_declaration_asks_once();
     void new_discards_and_removes_the_recovery_file();
+    void save_asks_before_overwriting_another_programs_change_data();
+    void save_asks_before_overwriting_another_programs_change();
+    void read_only_file_is_not_replaced();
+    void end_from_outside_keeps_only_a_modified_text();
     void exit_asks_when_modified();
     void start_offers_the_recovery_file_data();
     void start_offers_the_recovery_file();
@@ -310,6 +314,91 @@ void TestFiles::new_discards_and_removes_the_recovery_file()
     // New leaves the snapshots: Undo brings back the text before the last change.
     main_form->E_undo->trigger();
     QCOMPARE(window_form->Memo1->text(), zarvik::page_template() + u"ab"_s);
+}
+
+void TestFiles::save_asks_before_overwriting_another_programs_change_data()
+{
+    QTest::addColumn<bool>("by_rename"); // as editors and version control write: a new file over the name
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("in place, No") << false << QMessageBox::No;
+    QTest::newRow("by rename, No") << true << QMessageBox::No;
+    QTest::newRow("in place, Yes") << false << QMessageBox::Yes;
+}
+
+void TestFiles::save_asks_before_overwriting_another_programs_change()
+{
+    QFETCH(bool, by_rename);
+    QFETCH(QMessageBox::StandardButton, answer);
+
+    const QString path = folder_.filePath(u"shared.html"_s);
+    QVERIFY(write_file(path, "<html>first</html>"));
+    open(path);
+    type(u"ж"_s);
+    // Our own save is no change by others: no question.
+    auto unasked = zarvik_test::answer_message_box(QMessageBox::No);
+    main_form->F_save->trigger();
+    QVERIFY(!*unasked);
+    zarvik_test::cancel_pending_answers();
+    type(u"ё"_s);
+
+    QTest::qWait(20); // a later time stamp than our save's
+    const QByteArray theirs = "<html>written by another program</html>";
+    if (by_rename) {
+        const QString other = folder_.filePath(u"other.html"_s);
+        QVERIFY(write_file(other, theirs));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(other, path));
+    } else {
+        QVERIFY(write_file(path, theirs));
+    }
+    QString question;
+    auto asked = zarvik_test::answer_message_box(answer, &question);
+    main_form->F_save->trigger();
+    QVERIFY(*asked);
+    QVERIFY(question.contains(u"изменён другой программой"_s));
+    if (answer == QMessageBox::No) {
+        QCOMPARE(read_file(path), theirs);
+        QVERIFY(window_form->modified());
+        QCOMPARE(window_form->Memo1->text(), u"<html>first</html>жё"_s);
+    } else {
+        QCOMPARE(read_file(path), "<html>first</html>жё"_ba);
+        QVERIFY(!window_form->modified());
+    }
+}
+
+void TestFiles::read_only_file_is_not_replaced()
+{
+    const QString path = folder_.filePath(u"read-only.html"_s);
+    QVERIFY(write_file(path, "<html>keep</html>"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    open(path);
+    type(u"x"_s);
+    QString message;
+    auto error = zarvik_test::answer_message_box(QMessageBox::Ok, &message);
+    main_form->F_save->trigger();
+    QVERIFY(*error);
+    QCOMPARE(message, u"Не удалось создать файл %1."_s.arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(read_file(path), "<html>keep</html>"_ba);
+    QVERIFY(!(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)));
+    QVERIFY(window_form->modified());
+}
+
+// A signal or the session's end: a modified text stays in the recovery file, up to its last change; an
+// unmodified one leaves nothing to offer.
+void TestFiles::end_from_outside_keeps_only_a_modified_text()
+{
+    type(u"0123456789"_s);
+    QVERIFY(!zarvik::recovery_exists()); // ten changes: no copy yet
+    QVERIFY(window_form->keep_recovery_copy_for_next_start());
+    QCOMPARE(read_file(zarvik::recovery_path()), template_bytes + "0123456789");
+
+    const QString path = folder_.filePath(u"saved.html"_s);
+    auto saved = zarvik_test::answer_file_dialog(path);
+    main_form->F_save->trigger();
+    QVERIFY(saved->appeared);
+    QVERIFY(!window_form->modified());
+    QVERIFY(window_form->keep_recovery_copy_for_next_start());
+    QVERIFY(!zarvik::recovery_exists());
 }
 
 void TestFiles::exit_asks_when_modified()

@@ -535,6 +535,38 @@ private slots:
         QCOMPARE(boxes.seen(), 0);
     }
 
+    void file_input_opens_no_modal_chooser()
+    {
+        // The input covers the whole view, so a click anywhere on it asks for files.
+        load_bytes("<html><body style=\"margin:0\"><input type=\"file\" id=\"files\" "
+                   "style=\"position:fixed;left:0;top:0;width:100%;height:100%\" "
+                   "onclick=\"window.clicks = (window.clicks || 0) + 1\"></body></html>");
+        QVERIFY(preview(untitled_address()));
+        // A modal chooser would stop the test inside its own loop: a timer notes it and closes it.
+        int modal_seen = 0;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &poll, [&modal_seen] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                ++modal_seen;
+                modal->close();
+            }
+        });
+        poll.start(20);
+        QWidget *surface = web_view()->focusProxy();
+        QVERIFY(surface);
+        QTRY_VERIFY_WITH_TIMEOUT(surface->isVisible(), engine_timeout);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, surface->rect().center());
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(u"window.clicks || 0"_s).toInt(), 1, engine_timeout);
+        QTest::qWait(500); // time for a chooser to come up
+        QCOMPARE(modal_seen, 0);
+        QCOMPARE(evaluate(u"document.getElementById('files').files.length"_s).toInt(), 0);
+        // The editor is back and takes typing at once.
+        main_form->ed_btn->click();
+        QVERIFY(window_form->isVisible());
+        QTest::keyClicks(window_form->Memo1, u"ё"_s);
+        QVERIFY(window_form->Memo1->text().contains(u"ё"_s));
+    }
+
     void timer_messages_end_with_the_page_data()
     {
         QTest::addColumn<bool>("to_editor");
