@@ -563,7 +563,7 @@ private slots:
         // The editor is back and takes typing at once.
         main_form->ed_btn->click();
         QVERIFY(window_form->isVisible());
-        QTest::keyClicks(window_form->Memo1, u"ё"_s);
+        QTest::sendKeyEvent(QTest::Click, window_form->Memo1, Qt::Key_unknown, u"ё"_s, Qt::NoModifier);
         QVERIFY(window_form->Memo1->text().contains(u"ё"_s));
     }
 
