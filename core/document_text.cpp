@@ -157,8 +157,32 @@ void DocumentText::assign(QStringView text)
     assign_utf8_crlf(std::move(bytes));
 }
 
+DocumentText::Prepared DocumentText::prepare_edits(const QByteArray &bytes, quint64 revision)
+{
+    Prepared prepared;
+    prepared.revision = revision;
+    prepared.gap = std::max(minimum_gap, bytes.size() / 8);
+    prepared.buffer = QByteArray(prepared.gap + bytes.size(), Qt::Uninitialized);
+    if (!bytes.isEmpty())
+        std::memcpy(prepared.buffer.data() + prepared.gap, bytes.constData(), size_t(bytes.size()));
+    return prepared;
+}
+
+bool DocumentText::take_prepared(Prepared prepared)
+{
+    if (prepared.revision != revision_ || gap_begin_ != gap_end_ ||
+        prepared.buffer.size() != prepared.gap + buffer_.size())
+        return false;
+    buffer_ = std::move(prepared.buffer);
+    gap_begin_ = 0;
+    gap_end_ = prepared.gap;
+    gap_units_ = 0;
+    return true;
+}
+
 void DocumentText::assign_utf8_crlf(QByteArray bytes)
 {
+    ++revision_;
     buffer_ = std::move(bytes);
     gap_begin_ = gap_end_ = buffer_.size();
     total_units_ = gap_units_ = count_units(buffer_);
@@ -171,6 +195,15 @@ qsizetype DocumentText::byte_after_units(qsizetype from_byte, qsizetype units) c
 
 void DocumentText::move_gap_to(qsizetype position)
 {
+    if (gap_begin_ == gap_end_) {
+        // No gap: only where it stands changes, and bytes that may be shared with a preparation are not
+        // written.
+        const qsizetype at = position >= gap_units_ ? byte_after_units(gap_end_, position - gap_units_)
+                                                    : byte_after_units(0, position);
+        gap_begin_ = gap_end_ = at;
+        gap_units_ = position;
+        return;
+    }
     char *p = buffer_.data();
     if (position > gap_units_) {
         const qsizetype to = byte_after_units(gap_end_, position - gap_units_);
@@ -232,6 +265,7 @@ void DocumentText::replace(qsizetype position, qsizetype removed, QStringView ad
 {
     position = std::clamp<qsizetype>(position, 0, total_units_);
     removed = std::clamp<qsizetype>(removed, 0, total_units_ - position);
+    ++revision_;
     move_gap_to(position);
 
     const qsizetype removed_end = byte_after_units(gap_end_, removed);

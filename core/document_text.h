@@ -55,6 +55,21 @@ public:
     // holding a line break character is not found (position -1).
     TextSearchHit find_first(QStringView needle) const;
 
+    // Storage ready for edits, made away from the interface thread as TextBuffer's is: after
+    // assign_utf8_crlf() the bytes have no gap, and the first edit would copy them whole.
+    struct Prepared
+    {
+        QByteArray buffer;
+        qsizetype gap = 0;
+        quint64 revision = 0;
+    };
+    // The bytes a preparation starts from (shared, not copied); empty when the buffer has a gap already.
+    QByteArray unprepared_bytes() const { return gap_begin_ == gap_end_ ? buffer_ : QByteArray(); }
+    quint64 revision() const { return revision_; }
+    static Prepared prepare_edits(const QByteArray &bytes, quint64 revision);
+    // False when the text changed since unprepared_bytes() (the preparation is then dropped).
+    bool take_prepared(Prepared prepared);
+
     // Number of editor units in UTF-8/CR LF bytes (helper for callers holding such bytes).
     static qsizetype count_units(QByteArrayView bytes);
     // Number of line breaks (LF bytes) in such bytes.
@@ -71,6 +86,7 @@ private:
     qsizetype gap_end_ = 0;
     qsizetype gap_units_ = 0; // editor units before the gap
     qsizetype total_units_ = 0;
+    quint64 revision_ = 0; // changes with every edit and assign
 };
 
 } // namespace zarvik

@@ -96,6 +96,7 @@ QString TextBuffer::normalized_breaks(const QString &text)
 
 void TextBuffer::assign(QString text)
 {
+    ++revision_;
     head_.assign(1, 0);
     tail_.clear();
     storage_ = std::move(text);
@@ -121,6 +122,35 @@ void TextBuffer::assign(QString text)
     // No gap yet: the first edit makes one, and with it the buffer's own copy of a shared text.
     length_ = storage_.size();
     gap_begin_ = gap_end_ = length_;
+}
+
+TextBuffer::Prepared TextBuffer::prepare_edits(const QString &text, quint64 revision)
+{
+    Prepared prepared;
+    prepared.revision = revision;
+    prepared.gap = std::max(minimum_gap, text.size() / 8);
+    prepared.storage = QString(prepared.gap + text.size(), Qt::Uninitialized);
+    copy_units(reinterpret_cast<char16_t *>(prepared.storage.data()) + prepared.gap,
+               reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+    std::vector<qsizetype> starts{0};
+    scan_breaks(reinterpret_cast<const char16_t *>(text.utf16()), text.size(), 0, starts);
+    prepared.tail.reserve(starts.size() - 1);
+    for (auto start = starts.rbegin(); start + 1 != starts.rend(); ++start)
+        prepared.tail.push_back(text.size() - *start);
+    return prepared;
+}
+
+bool TextBuffer::take_prepared(Prepared prepared)
+{
+    if (prepared.revision != revision_ || gap_begin_ != gap_end_ ||
+        prepared.storage.size() != prepared.gap + length_)
+        return false;
+    storage_ = std::move(prepared.storage);
+    gap_begin_ = 0;
+    gap_end_ = prepared.gap;
+    head_.assign(1, 0);
+    tail_ = std::move(prepared.tail);
+    return true;
 }
 
 qsizetype TextBuffer::line_start(qsizetype line) const
@@ -179,6 +209,10 @@ QStringView TextBuffer::view(qsizetype position, qsizetype count) const
 
 void TextBuffer::move_gap_to(qsizetype position) const
 {
+    if (gap_begin_ == gap_end_) { // no gap: nothing moves, and a shared text is not written
+        gap_begin_ = gap_end_ = position;
+        return;
+    }
     if (position == gap_begin_)
         return;
     char16_t *data = units();
@@ -217,6 +251,7 @@ QString TextBuffer::replace(qsizetype position, qsizetype removed, QStringView a
     }
     if (inserted)
         *inserted = added.size();
+    ++revision_;
 
     // The index: lines up to the edited one stay in head_, the lines after it keep their distances from
     // the end in tail_; the starts inside the removed range go, and those in the added text come in.

@@ -43,6 +43,26 @@ public:
     // text. Out-of-range counts are clamped. Returns the number of units inserted through `inserted`.
     QString replace(qsizetype position, qsizetype removed, QStringView added, qsizetype *inserted = nullptr);
 
+    // Storage ready for edits. After assign() the text is shared with whoever decoded it, with no gap, so
+    // the first edit would copy the whole text on the interface thread. prepare_edits() makes that copy,
+    // with a gap at the start, from what unprepared_text() gives, on any thread; take_prepared() puts it in
+    // place if the buffer has not changed since. The text is the same either way.
+    struct Prepared
+    {
+        QString storage;
+        qsizetype gap = 0;
+        quint64 revision = 0;
+        // The line index split after the first line, where a page just opened is edited first: an edit
+        // further down moves only the lines above it across.
+        std::vector<qsizetype> tail;
+    };
+    // The text a preparation starts from (shared, not copied); empty when the buffer has a gap already.
+    QString unprepared_text() const { return gap_begin_ == gap_end_ ? storage_ : QString(); }
+    quint64 revision() const { return revision_; }
+    static Prepared prepare_edits(const QString &text, quint64 revision);
+    // False when the buffer changed since unprepared_text() (the preparation is then dropped).
+    bool take_prepared(Prepared prepared);
+
     // `text` with every "\r\n", "\r" and U+2029 turned into "\n".
     static QString normalized_breaks(QStringView text);
     // The same, sharing `text` when it needs no change (a 20 MB paste is not copied for nothing).
@@ -58,6 +78,7 @@ private:
     mutable qsizetype gap_begin_ = 0;
     mutable qsizetype gap_end_ = 0;
     qsizetype length_ = 0;
+    quint64 revision_ = 0; // changes with every edit and assign, so a preparation made meanwhile is refused
     // Line starts split where the last edit was: head_ holds the first lines' starts as positions, tail_ the
     // rest as distances from the end of the text, last line first. An edit changes neither side's values
     // beyond it, so it costs the lines it touches plus the distance the split moves.

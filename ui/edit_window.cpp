@@ -9,6 +9,7 @@
 #include "ui/form_controls.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -57,6 +58,11 @@ Twindow_form::Twindow_form(QWidget *parent)
     });
     connect(Memo1, &EditorView::text_changed, this, &Twindow_form::contents_changed);
     check_recovery_file();
+}
+
+Twindow_form::~Twindow_form()
+{
+    end_preparation();
 }
 
 bool Twindow_form::eventFilter(QObject *watched, QEvent *event)
@@ -133,11 +139,23 @@ void Twindow_form::write_recovery_copy_later()
         return;
     }
     // The text as it stands at this change, copied: the buffer goes on changing while the copy is written.
-    QList<QByteArray> chunks = encoded_chunks();
-    for (QByteArray &chunk : chunks)
-        chunk = QByteArray(chunk.constData(), chunk.size());
+    // The last copy has long been written by now (25 changes ago); waiting makes the snapshot ours alone.
+    recovery_writer_->wait();
+    const QList<QByteArray> chunks = encoded_chunks();
+    qsizetype size = 0;
+    for (const QByteArray &chunk : chunks)
+        size += chunk.size();
+    if (recovery_snapshot_.capacity() < size)
+        recovery_snapshot_.reserve(size + size / 8);
+    recovery_snapshot_.resize(size);
+    char *target = recovery_snapshot_.data();
+    for (const QByteArray &chunk : chunks) {
+        if (!chunk.isEmpty())
+            std::memcpy(target, chunk.constData(), size_t(chunk.size()));
+        target += chunk.size();
+    }
     copy_out_of_date_ = false;
-    recovery_writer_->write_later(path, std::move(chunks));
+    recovery_writer_->write_later(path, {recovery_snapshot_});
 }
 
 std::optional<zarvik::Charset> Twindow_form::declared_charset() const
@@ -231,7 +249,49 @@ bool Twindow_form::load_text(QString text, QByteArray utf8_crlf)
     change.added = text_.length();
     Memo1->assign_text(std::move(text));
     Memo1Change(change);
+    prepare_for_edits();
     return true;
+}
+
+void Twindow_form::prepare_for_edits()
+{
+    end_preparation();
+    // Shared, not copied: the thread only reads them, and an edit meanwhile copies before it writes.
+    QString view_text = Memo1->buffer().unprepared_text();
+    QByteArray bytes = text_.unprepared_bytes();
+    if (view_text.size() + bytes.size() < 1024 * 1024)
+        return; // a small page's first edit costs nothing worth a thread
+    const quint64 view_revision = Memo1->buffer().revision();
+    const quint64 bytes_revision = text_.revision();
+    preparation_ = std::thread([this, view_text = std::move(view_text), bytes = std::move(bytes),
+                                view_revision, bytes_revision]() mutable {
+        auto view = std::make_shared<zarvik::TextBuffer::Prepared>(
+            zarvik::TextBuffer::prepare_edits(view_text, view_revision));
+        auto document = std::make_shared<zarvik::DocumentText::Prepared>(
+            zarvik::DocumentText::prepare_edits(bytes, bytes_revision));
+        // Room for the recovery copies, its pages touched here rather than at the 25th key.
+        auto snapshot = std::make_shared<QByteArray>(bytes.size() + bytes.size() / 8, '\0');
+        snapshot->resize(bytes.size());
+        view_text = QString();
+        bytes = QByteArray();
+        // Taken on the interface thread, unless an edit came first (the revisions then differ).
+        QMetaObject::invokeMethod(
+            this,
+            [this, view, document, snapshot] {
+                Memo1->take_prepared(std::move(*view));
+                text_.take_prepared(std::move(*document));
+                wait_for_recovery_copy(); // the snapshot may still be in the writer's hands
+                if (recovery_snapshot_.capacity() < snapshot->capacity())
+                    recovery_snapshot_ = std::move(*snapshot);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Twindow_form::end_preparation()
+{
+    if (preparation_.joinable())
+        preparation_.join();
 }
 
 void Twindow_form::clear_text()

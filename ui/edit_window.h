@@ -15,12 +15,14 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class Twindow_form : public QWidget
 {
     Q_OBJECT
 public:
     explicit Twindow_form(QWidget *parent = nullptr);
+    ~Twindow_form() override;
 
     EditorView *Memo1 = nullptr;
 
@@ -99,6 +101,10 @@ private:
     void check_recovery_file();
     // The 25th change's copy: the text is taken now, written by the writing thread.
     void write_recovery_copy_later();
+    // After a whole text came in: both copies get room for edits on a thread of their own, so the first key
+    // does not copy the page on the interface thread.
+    void prepare_for_edits();
+    void end_preparation();
     void report_recovery_write(zarvik::FileError error);
 
     // A restored recovery file waiting for the window's first showing (see showEvent).
@@ -113,6 +119,10 @@ private:
     QFont font_dialog_font_;
     QColor font_dialog_colour_ = Qt::black;
     bool copy_out_of_date_ = true; // the text has changed since the last recovery copy was taken
+    std::thread preparation_;
+    // The text as the recovery file gets it, reused from copy to copy: its memory is already the process's,
+    // so taking a copy of a large page costs a copy, not fresh pages as well.
+    QByteArray recovery_snapshot_;
     // Last: destroyed first, so its thread has ended before anything it reports to goes.
     std::unique_ptr<zarvik::RecoveryWriter> recovery_writer_;
 };

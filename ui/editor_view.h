@@ -27,6 +27,11 @@ public:
     ~EditorView() override;
 
     const zarvik::TextBuffer &buffer() const { return buffer_; }
+    // Storage made ready for edits away from the interface thread; the text shown stays the same.
+    bool take_prepared(zarvik::TextBuffer::Prepared prepared)
+    {
+        return buffer_.take_prepared(std::move(prepared));
+    }
     QString text() const { return buffer_.text(); }
     qsizetype length() const { return buffer_.length(); }
     qsizetype line_count() const { return buffer_.line_count(); }

@@ -19,6 +19,7 @@ private slots:
     void line_breaks_data();
     void line_breaks();
     void edits_match_a_plain_string();
+    void prepared_storage_keeps_the_text();
     void search_data();
     void search();
     void search_across_the_gap();
@@ -277,6 +278,34 @@ void TestDocumentText::bookkeeping_matches_naive_model()
         QCOMPARE(history.current_text(live), naive.current);
         QCOMPARE(history.previous_text(live), naive.previous);
     }
+}
+
+// As for the view's buffer: prepared storage holds the same text, edits after it match a plain string, and a
+// preparation older than an edit is refused.
+void TestDocumentText::prepared_storage_keeps_the_text()
+{
+    const QString text = u"первая строка\nsecond line\n\nчетвёртая 😀\nlast"_s;
+    const QList<std::pair<qsizetype, qsizetype>> edits{{0, 0}, {20, 3}, {text.size(), 0}, {5, 1}};
+    for (const auto &[position, removed] : edits) {
+        DocumentText prepared(text);
+        QVERIFY(prepared.take_prepared(
+            DocumentText::prepare_edits(prepared.unprepared_bytes(), prepared.revision())));
+        QCOMPARE(prepared.text(), text);
+        QCOMPARE(prepared.replace(position, removed, u"Ж\n"_s), text.mid(position, removed));
+        QString expected = text;
+        expected.replace(position, removed, u"Ж\n"_s);
+        QCOMPARE(prepared.text(), expected);
+        QCOMPARE(prepared.to_utf8_crlf(), DocumentText(expected).to_utf8_crlf());
+        QCOMPARE(prepared.find_first(u"last"_s).position, expected.indexOf(u"last"_s));
+    }
+
+    DocumentText document(text);
+    const QByteArray snapshot = document.unprepared_bytes();
+    const quint64 revision = document.revision();
+    document.replace(3, 0, u"x"_s);
+    QVERIFY(!document.take_prepared(DocumentText::prepare_edits(snapshot, revision)));
+    QCOMPARE(snapshot, DocumentText(text).to_utf8_crlf());
+    QCOMPARE(document.text(), QString(text).insert(3, u'x'));
 }
 
 ZARVIK_CORE_TEST_MAIN(TestDocumentText)

@@ -21,6 +21,7 @@ private slots:
     void replace_cases_data();
     void replace_cases();
     void edits_match_a_plain_string();
+    void prepared_storage_keeps_the_text();
     void geometry_cases_data();
     void geometry_cases();
     void checkpoints_match_plain_sums();
@@ -269,6 +270,43 @@ void TestTextBuffer::checkpoints_match_plain_sums()
     QCOMPARE(checkpoints.width(line, advances), naive_x(line, line.size()));
     QCOMPARE(checkpoints.estimated_width(line, advances), naive_x(line, line.size()));
     QCOMPARE(measured, 4); // a, i, W and the pair; a tab is never measured
+}
+
+// Storage prepared for edits (on another thread in the program) holds the same text: edits anywhere after
+// taking it give what they give without it; one made before an edit or a new text is refused.
+void TestTextBuffer::prepared_storage_keeps_the_text()
+{
+    const QString text = u"первая строка\nsecond line\n\nчетвёртая 😀\nlast"_s;
+    struct Edit
+    {
+        qsizetype position, removed;
+        QString added;
+    };
+    const QList<Edit> edits{{0, 0, u"a"_s}, {20, 3, u"Ж\n"_s}, {text.size(), 0, u"!"_s}, {5, 1, QString()}};
+    for (const Edit &edit : edits) {
+        TextBuffer prepared(text), plain(text);
+        QVERIFY(prepared.take_prepared(
+            TextBuffer::prepare_edits(prepared.unprepared_text(), prepared.revision())));
+        QCOMPARE(prepared.text(), text);
+        QVERIFY(prepared.unprepared_text().isEmpty()); // it has its gap now
+        QCOMPARE(prepared.replace(edit.position, edit.removed, edit.added),
+                 plain.replace(edit.position, edit.removed, edit.added));
+        QCOMPARE(prepared.text(), plain.text());
+        QCOMPARE(line_starts(prepared), line_starts(plain));
+    }
+
+    TextBuffer buffer(text);
+    const QString snapshot = buffer.unprepared_text();
+    const quint64 revision = buffer.revision();
+    buffer.replace(3, 0, u"x"_s); // an edit came first: the preparation is stale
+    QVERIFY(!buffer.take_prepared(TextBuffer::prepare_edits(snapshot, revision)));
+    QCOMPARE(snapshot, text); // the edit copied before it wrote
+    QCOMPARE(buffer.text(), QString(text).insert(3, u'x'));
+    TextBuffer other(text);
+    const quint64 before = other.revision();
+    other.assign(u"другой текст"_s);
+    QVERIFY(!other.take_prepared(TextBuffer::prepare_edits(text, before)));
+    QCOMPARE(other.text(), u"другой текст"_s);
 }
 
 ZARVIK_CORE_TEST_MAIN(TestTextBuffer)
