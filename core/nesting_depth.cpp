@@ -62,11 +62,7 @@ enum Name : int {
     // Blocks end above here.
     Script,
     Style,
-    // The checker copies every open inline element (<b>, <font> …) into these each time one opens.
-    Audio,
-    Iframe,
-    Map,
-    Video,
+    // Containers of list items and options.
     Select,
     Datalist,
     Dir,
@@ -132,10 +128,6 @@ const QHash<QByteArray, int> &known_names()
                                {"body", Body},
                                {"script", Script},
                                {"style", Style},
-                               {"audio", Audio},
-                               {"iframe", Iframe},
-                               {"map", Map},
-                               {"video", Video},
                                {"select", Select},
                                {"datalist", Datalist},
                                {"dir", Dir},
@@ -235,10 +227,11 @@ bool is_block(int name)
     return name < Script;
 }
 
-// Elements outside the blocks that the checker copies the inline elements into.
-bool copies_inline_elements(int name)
+// Whether the checker may copy the inline elements left open around this element into it: into anything but
+// a phrase element or <font> (blocks, and elements such as <iframe>, <noscript> or <xmp>).
+bool takes_copies(int name)
 {
-    return name == Audio || name == Iframe || name == Map || name == Video;
+    return !is_phrase(name) && name != Font;
 }
 
 // Inline elements the checker copies into each element that opens inside them once they are closed or
@@ -306,7 +299,7 @@ public:
         if (const auto found = others_.constFind(lower); found != others_.cend())
             return *found;
         const int number = first_other + int(others_.size());
-        others_.insert(std::move(lower), number);
+        others_.insert(lower, number);
         return number;
     }
 
@@ -402,8 +395,7 @@ std::optional<qsizetype> too_deep_nesting(QByteArrayView utf8, int limit)
             if (!is_phrase(open[place].name))
                 break;
         }
-        const qsizetype levels =
-            1 + (is_block(name) || copies_inline_elements(name) ? inline_stack.size() : 0);
+        const qsizetype levels = 1 + (takes_copies(name) ? inline_stack.size() : 0);
         open.append({name, levels});
         depth += levels;
         if (!is_block(name))

@@ -52,6 +52,8 @@ void TestNestingDepth::where_the_limit_is_passed_data()
     // An end tag closes what it names only at the top, or under phrase elements and elements whose end may be
     // left out; a block counts the inline elements open around it.
     QTest::newRow("stray end tags") << times("<div></span></p>", 11) << 10 << qsizetype(10 * 16);
+    QTest::newRow("phrase end tag under another phrase")
+        << times("<span><b></span>", 6) << 10 << qsizetype(5 * 16);
     QTest::newRow("end tag under another element") << times("<b><div></b>", 6) << 10 << qsizetype(3 * 12 + 3);
     // Every <font> left open is copied into each <iframe> opened under it: the depth grows with the square.
     QTest::newRow("copies of inline elements") << times("<font><iframe>", 4) << 10 << qsizetype(2 * 14 + 6);

@@ -48,7 +48,7 @@ private:
     // A check program standing in for ours: a shell script with `body`, in the test's folder.
     QString stand_in(const QString &name, const QByteArray &body)
     {
-        const QString path = folder_.filePath(name);
+        QString path = folder_.filePath(name);
         QFile script(path);
         if (!script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\n" + body + '\n') < 0)
             return QString();
