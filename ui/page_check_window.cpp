@@ -127,7 +127,10 @@ void Tcheck_form::abort_check()
     if (!checking())
         return;
     stop_process();
-    finish(u"Проверка прервана."_s);
+    // Nothing is brought up: the window is where it was, or closing.
+    result_label->setText(u"Проверка прервана."_s);
+    abort_button->hide();
+    emit check_ended();
 }
 
 void Tcheck_form::closeEvent(QCloseEvent *event)

@@ -211,6 +211,17 @@ void TestPageCheckWindow::abort_ends_a_running_check()
     QCOMPARE(check_form->result_label->text(), u"Проверка прервана."_s);
     QVERIFY(!check_form->abort_button->isVisible());
     QTRY_VERIFY(process_gone(u"slow.pid"_s));
+
+    // Closing the window ends a check too, and leaves it closed.
+    QFile::remove(folder_.filePath(u"slow.pid"_s));
+    main_form->T_check->trigger();
+    QTRY_VERIFY(check_form->abort_button->isVisible());
+    QTRY_VERIFY(QFileInfo::exists(folder_.filePath(u"slow.pid"_s)));
+    QVERIFY(check_form->close());
+    QCOMPARE(ended.size(), 2);
+    QVERIFY(!check_form->checking());
+    QVERIFY(!check_form->isVisible());
+    QTRY_VERIFY(process_gone(u"slow.pid"_s));
 }
 
 void TestPageCheckWindow::a_new_check_replaces_the_running_one()
