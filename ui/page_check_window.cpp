@@ -110,6 +110,8 @@ void Tcheck_form::check_page(const QByteArray &utf8, quint64 revision)
     connect(process_, &QProcess::finished, this, &Tcheck_form::process_finished);
     connect(process_, &QProcess::errorOccurred, this, &Tcheck_form::process_failed);
     process_->start(program_, QStringList());
+    if (!process_)
+        return; // the start failed at once, and process_failed said so
     // Written as the program reads it, while the interface goes on.
     process_->write(utf8);
     process_->closeWriteChannel();
