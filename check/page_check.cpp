@@ -1,6 +1,8 @@
 // The page check: libtidy parses the text and reports through a callback; no repaired page is written.
 #include "check/page_check.h"
 
+#include "core/nesting_depth.h"
+
 #include <QVarLengthArray>
 #include <algorithm>
 #include <optional>
@@ -117,6 +119,31 @@ int editor_column(QByteArrayView utf8, qsizetype line_start, int checker_column)
     return column;
 }
 
+// The editor's column of the character at byte `offset`, on the line that starts at `line_start`.
+int editor_column_at(QByteArrayView utf8, qsizetype line_start, qsizetype offset)
+{
+    int column = 1;
+    for (qsizetype index = line_start; index < offset; ++index) {
+        const auto byte = static_cast<unsigned char>(utf8[index]);
+        if ((byte & 0xC0) != 0x80) // not a continuation byte
+            column += byte >= 0xF0 && byte <= 0xF7 ? 2 : 1;
+    }
+    return column;
+}
+
+// The finding that stands for the whole check when the page nests deeper than the checker survives.
+PageProblem too_deep(QByteArrayView utf8, qsizetype offset)
+{
+    const QList<qsizetype> starts = line_starts(utf8.first(offset));
+    const QString limit = QString::number(page_nesting_limit);
+    return PageProblem{int(starts.size()),
+                       editor_column_at(utf8, starts.constLast(), offset),
+                       ProblemSeverity::Error,
+                       u"NESTING_TOO_DEEP"_s,
+                       {limit},
+                       u"Elements are nested more than %1 levels deep; the page is not checked"_s.arg(limit)};
+}
+
 // Frees the checker's document however the check ends.
 struct TidyDocument
 {
@@ -176,6 +203,12 @@ PageCheck check_page(QByteArrayView utf8)
     }
     if (!single_breaks.isEmpty())
         utf8 = single_breaks;
+
+    // The checker recurses once per level and would end the process on such a page.
+    if (const std::optional<qsizetype> place = too_deep_nesting(utf8)) {
+        result.problems.append(too_deep(utf8, *place));
+        return result;
+    }
 
     // The buffer is only read; libtidy's type is not const.
     TidyBuffer input{};

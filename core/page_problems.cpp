@@ -69,6 +69,9 @@ constexpr Wording wordings[] = {
     {"DOCTYPE_AFTER_TAGS"_L1, u"Объявление <!DOCTYPE> должно стоять перед всеми элементами"},
     {"TOO_MANY_ELEMENTS"_L1, u"Слишком много элементов %1"},
     {"TOO_MANY_ELEMENTS_IN"_L1, u"Слишком много элементов %1 внутри <%2>"},
+    // Ours: the page is not handed to the checker, which would not survive it.
+    {"NESTING_TOO_DEEP"_L1,
+     u"Элементы вложены слишком глубоко (больше %1 уровней): страницу с такой вложенностью проверить нельзя"},
     // Character references.
     {"UNKNOWN_ENTITY"_L1, u"Неизвестная ссылка на символ «%1» или знак & без &amp;"},
     {"UNESCAPED_AMPERSAND"_L1, u"Знак & нужно записать как &amp;"},

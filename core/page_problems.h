@@ -25,6 +25,19 @@ struct PageProblem
     friend bool operator==(const PageProblem &, const PageProblem &) = default;
 };
 
+// At most this many findings are kept: a long broken page would otherwise fill a list nobody reads.
+inline constexpr qsizetype page_problem_limit = 1000;
+
+// What a check of the page gives: its findings, or why it could not run.
+struct PageCheck
+{
+    QList<PageProblem> problems; // in the order of the page: by line, then column
+    bool more = false;           // the checker found more than page_problem_limit
+    QString error;               // why the check could not run (then there are no findings); empty otherwise
+
+    friend bool operator==(const PageCheck &, const PageCheck &) = default;
+};
+
 // The finding in our Russian words when its kind is one we word, otherwise the checker's English message;
 // also the English one when the finding brings fewer arguments than our wording names.
 QString problem_text(const PageProblem &problem);

@@ -50,16 +50,18 @@ expected=(
   "share/icons/hicolor/scalable/apps/$app_id.svg"
   "share/metainfo/$app_id.metainfo.xml"
 )
-# The program itself is only built with the windows.
+# The program itself is only built with the windows; it runs the page check in the program beside it.
 if grep -q '^ZARVIK_BUILD_UI:BOOL=ON$' "$build_dir/CMakeCache.txt"; then
-  expected+=("bin/zarvik")
+  expected+=("bin/zarvik" "bin/zarvik-check")
 fi
 for file in "${expected[@]}"; do
   [ -s "$prefix/$file" ] || fail "not installed: $file"
 done
-if [ -e "$prefix/bin/zarvik" ] && [ ! -x "$prefix/bin/zarvik" ]; then
-  fail "bin/zarvik is not executable"
-fi
+for program in zarvik zarvik-check; do
+  if [ -e "$prefix/bin/$program" ] && [ ! -x "$prefix/bin/$program" ]; then
+    fail "bin/$program is not executable"
+  fi
+done
 
 man_page=$(find "$prefix/share/man/man1" -name 'zarvik.1*' 2>/dev/null | head -n 1)
 if [ -z "$man_page" ]; then

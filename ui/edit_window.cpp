@@ -121,7 +121,13 @@ void Twindow_form::contents_changed(qsizetype position, const QString &removed, 
 {
     // The view hands over the removed text: our copy need not convert it back from UTF-8.
     text_.replace_only(position, removed.size(), added);
+    note_revision();
     Memo1Change({position, removed, added.size()});
+}
+
+void Twindow_form::note_revision()
+{
+    emit text_revised(++revision_);
 }
 
 void Twindow_form::Memo1Change(const zarvik::TextChange &change)
@@ -248,6 +254,7 @@ bool Twindow_form::load_text(QString text, QByteArray utf8_crlf)
     text_.assign_utf8_crlf(std::move(utf8_crlf));
     change.added = text_.length();
     Memo1->assign_text(std::move(text));
+    note_revision();
     Memo1Change(change);
     prepare_for_edits();
     return true;
@@ -299,6 +306,7 @@ void Twindow_form::clear_text()
     history_.detach_from(text_);
     Memo1->assign_text(QString());
     text_.assign(QStringView());
+    note_revision();
 }
 
 void Twindow_form::move_caret_to(int line, int column)

@@ -31,6 +31,9 @@ public:
     QString current_text() const { return history_.current_text(text_); }
     QString previous_text() const { return history_.previous_text(text_); }
     const zarvik::DocumentText &document_text() const { return text_; }
+    // Counts every change of the text, New and Open among them (unlike change_count, never reset): a
+    // result about the text tells by it whether the text still stands.
+    quint64 revision() const { return revision_; }
     // How the document was read (or last written), and the charset its page declared then: while the page
     // declares the same, a save keeps that encoding (see zarvik::save_encoding).
     zarvik::TextEncoding encoding() const { return encoding_; }
@@ -88,6 +91,10 @@ public:
     void E_selectallClick();
     void T_fontClick();
 
+signals:
+    // The text changed; `revision` is the new revision().
+    void text_revised(quint64 revision);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -106,10 +113,12 @@ private:
     void prepare_for_edits();
     void end_preparation();
     void report_recovery_write(zarvik::FileError error);
+    void note_revision();
 
     // A restored recovery file waiting for the window's first showing (see showEvent).
     std::optional<zarvik::LoadedDocument> restored_;
     bool recovered_text_ = false;
+    quint64 revision_ = 0;
     zarvik::DocumentText text_;
     zarvik::EditHistory history_;
     zarvik::TextEncoding encoding_;

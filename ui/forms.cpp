@@ -131,8 +131,10 @@ void connect_forms()
                          &Tmain_form::open_document, Qt::QueuedConnection);
     QObject::connect(main_form->T_colouring, &QAction::toggled, window_form->Memo1,
                      &EditorView::set_markup_colouring);
-    // The check gets the page from the strip; a finding chosen there moves the editor's caret.
+    // The check gets the page from the strip and learns of each later change from the editor, so that
+    // findings about a text since changed are marked; a finding chosen there moves the editor's caret.
     QObject::connect(main_form, &Tmain_form::page_check_requested, check_form, &Tcheck_form::check_page);
+    QObject::connect(window_form, &Twindow_form::text_revised, check_form, &Tcheck_form::set_page_revision);
     QObject::connect(check_form, &Tcheck_form::go_to_requested, window_form, [](int line, int column) {
         main_form->show_editor(); // the browser view may stand in its place
         window_form->move_caret_to(line, column);

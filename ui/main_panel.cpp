@@ -508,7 +508,7 @@ void Tmain_form::ed_btnClick()
 
 void Tmain_form::T_checkClick()
 {
-    emit page_check_requested(editor_->document_text().to_utf8_crlf());
+    emit page_check_requested(editor_->document_text().to_utf8_crlf(), editor_->revision());
 }
 
 void Tmain_form::show_editor()

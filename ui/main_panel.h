@@ -103,8 +103,8 @@ public:
 signals:
     // The document path changed (Open, Save As, New); empty for an untitled document.
     void document_path_changed(const QString &path);
-    // The page to check, as UTF-8.
-    void page_check_requested(const QByteArray &utf8);
+    // The page to check, as UTF-8, and the editor's revision of it (Twindow_form::revision).
+    void page_check_requested(const QByteArray &utf8, quint64 revision);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

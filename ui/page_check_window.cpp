@@ -1,15 +1,23 @@
-// The page check window.
+// The page check window. The check runs in a program of its own: a page the checker cannot survive, or
+// one it takes minutes over, costs that process, never the editor's text or its keyboard.
 #include "ui/page_check_window.h"
 
-#include "check/page_check.h"
+#include "core/page_check_report.h"
 #include "ui/form_controls.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -39,7 +47,10 @@ QString summary(const zarvik::PageCheck &check)
 } // namespace
 
 Tcheck_form::Tcheck_form(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      program_(QCoreApplication::applicationDirPath() + u'/' +
+               QLatin1StringView(zarvik::page_check_program_name)),
+      time_limit_ms_(zarvik::page_check_time_limit_ms)
 {
     setObjectName(u"check_form"_s);
     setWindowTitle(u"Проверка страницы"_s);
@@ -49,6 +60,10 @@ Tcheck_form::Tcheck_form(QWidget *parent)
     result_label = new QLabel(this);
     result_label->setObjectName(u"result_label"_s);
     result_label->setWordWrap(true);
+
+    abort_button = new QPushButton(u"Прервать"_s, this);
+    abort_button->setObjectName(u"abort_button"_s);
+    abort_button->hide();
 
     problem_list = new QTreeWidget(this);
     problem_list->setObjectName(u"problem_list"_s);
@@ -63,21 +78,136 @@ Tcheck_form::Tcheck_form(QWidget *parent)
     problem_list->setColumnWidth(CharacterColumn, 60);
     problem_list->setColumnWidth(SeverityColumn, 110);
 
+    auto *status = new QHBoxLayout;
+    status->addWidget(result_label, 1);
+    status->addWidget(abort_button);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(result_label);
+    layout->addLayout(status);
     layout->addWidget(problem_list, 1);
 
+    progress_timer_ = new QTimer(this);
+    progress_timer_->setSingleShot(true);
+    time_limit_timer_ = new QTimer(this);
+    time_limit_timer_->setSingleShot(true);
+    connect(progress_timer_, &QTimer::timeout, this, &Tcheck_form::show_progress);
+    connect(time_limit_timer_, &QTimer::timeout, this, &Tcheck_form::time_limit_reached);
+    connect(abort_button, &QPushButton::clicked, this, &Tcheck_form::abort_check);
     // Activation is a double click, or Enter on the selected finding.
     connect(problem_list, &QTreeWidget::itemActivated, this, &Tcheck_form::problem_listDblClick);
 }
 
-void Tcheck_form::check_page(const QByteArray &utf8)
+void Tcheck_form::check_page(const QByteArray &utf8, quint64 revision)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const zarvik::PageCheck check = zarvik::check_page(utf8);
-    QGuiApplication::restoreOverrideCursor();
+    stop_process(); // a new request replaces the one still running
+    checked_revision_ = revision;
+    page_revision_ = revision;
+    progress_shown_ = false;
 
+    // No shell: the program and its (empty) argument list as they are.
+    process_ = new QProcess(this);
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(process_, &QProcess::finished, this, &Tcheck_form::process_finished);
+    connect(process_, &QProcess::errorOccurred, this, &Tcheck_form::process_failed);
+    process_->start(program_, QStringList());
+    if (!process_)
+        return; // the start failed at once, and process_failed said so
+    // Written as the program reads it, while the interface goes on.
+    process_->write(utf8);
+    process_->closeWriteChannel();
+    progress_timer_->start(zarvik::page_check_progress_delay_ms);
+    time_limit_timer_->start(time_limit_ms_);
+}
+
+void Tcheck_form::set_page_revision(quint64 revision)
+{
+    page_revision_ = revision;
+}
+
+void Tcheck_form::abort_check()
+{
+    if (!checking())
+        return;
+    stop_process();
+    // Nothing is brought up: the window is where it was, or closing.
+    result_label->setText(u"Проверка прервана."_s);
+    abort_button->hide();
+    emit check_ended();
+}
+
+void Tcheck_form::closeEvent(QCloseEvent *event)
+{
+    abort_check(); // nobody waits for its findings any more
+    QWidget::closeEvent(event);
+}
+
+void Tcheck_form::stop_process()
+{
+    progress_timer_->stop();
+    time_limit_timer_->stop();
+    if (!process_)
+        return;
+    QProcess *process = std::exchange(process_, nullptr);
+    disconnect(process, nullptr, this, nullptr);
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    // Reaped when it is gone, which a kill makes immediate; the interface never waits for it.
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->kill();
+}
+
+void Tcheck_form::process_failed(QProcess::ProcessError error)
+{
+    // A crash, or an end before all of the page was read, also ends in process_finished.
+    if (error != QProcess::FailedToStart)
+        return;
+    const QString program = process_->program();
+    stop_process();
+    show_failure(u"не удалось запустить программу проверки «%1»"_s.arg(program));
+}
+
+void Tcheck_form::process_finished(int exit_code, QProcess::ExitStatus status)
+{
+    const QByteArray report = process_->readAllStandardOutput();
+    stop_process();
+    if (status == QProcess::CrashExit) {
+        show_failure(u"программа проверки завершилась аварийно; страница, видимо, слишком сложна для "
+                     u"проверки. Текст страницы не пострадал"_s);
+        return;
+    }
+    if (exit_code != 0) {
+        show_failure(u"программа проверки завершилась с кодом %1"_s.arg(exit_code));
+        return;
+    }
+    const std::optional<zarvik::PageCheck> check = zarvik::read_page_check_report(report);
+    if (!check) {
+        show_failure(u"программа проверки вернула неполный ответ"_s);
+        return;
+    }
+    show_findings(*check);
+}
+
+void Tcheck_form::time_limit_reached()
+{
+    stop_process();
+    show_failure(u"проверка шла дольше %1 с и прервана; страница, видимо, слишком велика или сложна для "
+                 u"проверки"_s.arg(time_limit_ms_ / 1000));
+}
+
+void Tcheck_form::show_progress()
+{
+    progress_shown_ = true;
+    problem_list->clear();
+    result_label->setText(u"Проверка страницы…"_s);
+    abort_button->show();
+    // The user may go on typing meanwhile: the window does not take the keyboard.
+    present(false);
+}
+
+void Tcheck_form::show_findings(const zarvik::PageCheck &check)
+{
     problem_list->clear();
     QList<QTreeWidgetItem *> items;
     items.reserve(check.problems.size());
@@ -98,8 +228,31 @@ void Tcheck_form::check_page(const QByteArray &utf8)
     problem_list->addTopLevelItems(items);
     if (!items.isEmpty())
         problem_list->setCurrentItem(items.constFirst());
-    result_label->setText(summary(check));
+    QString text = summary(check);
+    if (page_revision_ != checked_revision_)
+        text += u" Страница изменилась во время проверки: замечания относятся к прежнему тексту, их строки "
+                u"могли сдвинуться."_s;
+    finish(text);
+}
 
+void Tcheck_form::show_failure(const QString &reason)
+{
+    problem_list->clear();
+    finish(u"Проверить страницу не удалось: %1."_s.arg(reason));
+}
+
+void Tcheck_form::finish(const QString &summary)
+{
+    result_label->setText(summary);
+    abort_button->hide();
+    // A check that answered at once brings its findings to the keyboard, as a dialog would; after a long one
+    // the user may be typing.
+    present(!progress_shown_);
+    emit check_ended();
+}
+
+void Tcheck_form::present(bool activate)
+{
     // First shown in the middle of the screen; afterwards where the user left it.
     if (!placed_) {
         placed_ = true;
@@ -109,10 +262,13 @@ void Tcheck_form::check_page(const QByteArray &utf8)
             move(place.topLeft());
         }
     }
+    setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     show();
     raise();
-    activateWindow();
-    problem_list->setFocus();
+    if (activate) {
+        activateWindow();
+        problem_list->setFocus();
+    }
 }
 
 void Tcheck_form::problem_listDblClick(QTreeWidgetItem *item)

@@ -3,6 +3,7 @@
 #include "test_environment.h"
 
 #include "check/page_check.h"
+#include "core/nesting_depth.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +43,7 @@ private slots:
     void a_nul_character_does_not_end_the_check();
     void malformed_text_is_checked_without_failing();
     void findings_beyond_the_limit_are_counted_not_kept();
+    void too_deep_nesting_is_refused_not_checked();
 };
 
 void TestPageCheck::clean_page_has_no_findings()
@@ -220,6 +222,29 @@ void TestPageCheck::findings_beyond_the_limit_are_counted_not_kept()
     const zarvik::PageCheck empty = zarvik::check_page(QByteArrayView());
     QVERIFY(empty.error.isEmpty());
     QVERIFY(!empty.problems.isEmpty());
+}
+
+void TestPageCheck::too_deep_nesting_is_refused_not_checked()
+{
+    // Handed to the checker, this page would end the process. The finding stands where the limit was passed:
+    // <html>, <body> and the 9,999th <div> (the <p> is closed by the first), in the editor's columns.
+    const QByteArray deep = page_with_body("<p>😀 "_ba + "<div>"_ba.repeated(100'000));
+    const zarvik::PageCheck refused = zarvik::check_page(deep);
+    QVERIFY2(refused.error.isEmpty(), qPrintable(refused.error));
+    QCOMPARE(refused.problems.size(), 1);
+    const zarvik::PageProblem &problem = refused.problems.constFirst();
+    QCOMPARE(problem.kind, u"NESTING_TOO_DEEP"_s);
+    QCOMPARE(problem.severity, zarvik::ProblemSeverity::Error);
+    QCOMPARE(problem.line, 8);
+    QCOMPARE(problem.column, 7 + 9'998 * 5);
+    QCOMPARE(problem.arguments, QStringList{QString::number(zarvik::page_nesting_limit)});
+    QVERIFY(!refused.more);
+
+    // Nested deeply but within the limit, the page is checked as any other.
+    const zarvik::PageCheck checked =
+        zarvik::check_page(page_with_body("<div>"_ba.repeated(5'000) + "</div>"_ba.repeated(5'000)));
+    QVERIFY2(checked.error.isEmpty(), qPrintable(checked.error));
+    QVERIFY2(checked.problems.isEmpty(), qPrintable(listed(checked.problems)));
 }
 
 ZARVIK_CORE_TEST_MAIN(TestPageCheck)

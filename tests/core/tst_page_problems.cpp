@@ -38,6 +38,10 @@ void TestPageProblems::wording_data()
                                    << u"Нет элемента <title>"_s;
     QTest::newRow("missing alt") << u"MISSING_ATTRIBUTE"_s << QStringList{u"<img>"_s, u"alt"_s}
                                  << u"У <img> нет атрибута «alt»"_s;
+    QTest::newRow("nesting too deep")
+        << u"NESTING_TOO_DEEP"_s << QStringList{u"10000"_s}
+        << u"Элементы вложены слишком глубоко (больше 10000 уровней): страницу с "
+           u"такой вложенностью проверить нельзя"_s;
     QTest::newRow("duplicate id") << u"ANCHOR_NOT_UNIQUE"_s << QStringList{u"<span>"_s, u"a"_s}
                                   << u"Идентификатор «a» у <span> уже встречался на странице"_s;
     QTest::newRow("three arguments, in the wording's order")
