@@ -7,6 +7,7 @@
 #include <QAccessibleEditableTextInterface>
 #include <QAccessibleWidget>
 #include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -15,39 +16,70 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Words and sentences as Qt's default text interface finds them, on a stretch of the text around the
-// offset: the default reads the whole text at every call.
-class StretchText : public QAccessibleTextInterface
+// Characters, words and sentences as Qt's own text interface means them: a boundary that starts or ends an
+// item is a stop, and so are the ends of the text. Qt's own search reads the whole text at each call, and
+// never ends when asked about a text that starts with no word.
+class Stops
 {
 public:
-    explicit StretchText(QString text) : text_(std::move(text)) {}
+    Stops(QAccessible::TextBoundaryType type, QStringView text)
+        : size_(text.size()), finder_(finder_type(type), text.data(), text.size())
+    {
+    }
 
-    void selection(int, int *start_offset, int *end_offset) const override
+    // The stop at `position` or before it.
+    qsizetype at_or_before(qsizetype position)
     {
-        *start_offset = *end_offset = 0;
+        finder_.setPosition(position);
+        while (position > 0 && !is_stop()) {
+            position = finder_.toPreviousBoundary();
+            if (position < 0)
+                return 0;
+        }
+        return std::max<qsizetype>(position, 0);
     }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int start_offset, int end_offset) const override
+    // The stop before `position`, or the start.
+    qsizetype before(qsizetype position)
     {
-        return text_.mid(start_offset, end_offset - start_offset);
+        finder_.setPosition(position);
+        for (;;) {
+            const qsizetype previous = finder_.toPreviousBoundary();
+            if (previous <= 0)
+                return 0;
+            if (is_stop())
+                return previous;
+        }
     }
-    int characterCount() const override { return int(text_.size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int *start_offset, int *end_offset) const override
+    // The stop after `position`, or the end.
+    qsizetype after(qsizetype position)
     {
-        *start_offset = *end_offset = -1;
-        return {};
+        finder_.setPosition(position);
+        for (;;) {
+            const qsizetype next = finder_.toNextBoundary();
+            if (next < 0 || next >= size_)
+                return size_;
+            if (is_stop())
+                return next;
+        }
     }
 
 private:
-    QString text_;
+    static QTextBoundaryFinder::BoundaryType finder_type(QAccessible::TextBoundaryType type)
+    {
+        if (type == QAccessible::WordBoundary)
+            return QTextBoundaryFinder::Word;
+        if (type == QAccessible::SentenceBoundary)
+            return QTextBoundaryFinder::Sentence;
+        return QTextBoundaryFinder::Grapheme;
+    }
+    bool is_stop() const
+    {
+        return finder_.boundaryReasons() &
+               (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem);
+    }
+
+    qsizetype size_;
+    QTextBoundaryFinder finder_;
 };
 
 // Around the offset by so many units: a word or sentence longer than that is cut at the stretch's edge.
@@ -208,22 +240,32 @@ private:
             *end_offset = int(end);
             return text.mid(start, end - start);
         }
-        // Characters, words and sentences: Qt's own rules on a stretch around the offset.
+        // Characters, words and sentences: Qt's own rules on a stretch around the offset. There is none at
+        // the end or after it, nor before the start.
+        if ((which >= 0 && offset == text.length()) || (which < 0 && offset == 0))
+            return {};
         const zarvik::TextWindow window = zarvik::window_around(text, offset, stretch_radius);
-        const StretchText stretch(window.text);
-        const int local = int(window.to_window(offset));
-        QString found;
-        if (which < 0)
-            found = stretch.textBeforeOffset(local, type, start_offset, end_offset);
-        else if (which > 0)
-            found = stretch.textAfterOffset(local, type, start_offset, end_offset);
-        else
-            found = stretch.textAtOffset(local, type, start_offset, end_offset);
-        if (*start_offset >= 0 && *end_offset >= 0) {
-            *start_offset = int(window.to_buffer(*start_offset));
-            *end_offset = int(window.to_buffer(*end_offset));
+        Stops stops(type, window.text);
+        const qsizetype local = window.to_window(offset);
+        qsizetype start = 0;
+        qsizetype end = 0;
+        if (which < 0) {
+            end = stops.at_or_before(local);
+            if (end == 0)
+                return {}; // nothing before the first item
+            start = stops.before(end);
+        } else if (which > 0) {
+            start = stops.after(local);
+            end = stops.after(start);
+            if (start == end)
+                return {};
+        } else {
+            start = stops.at_or_before(local);
+            end = stops.after(start);
         }
-        return found;
+        *start_offset = int(window.to_buffer(start));
+        *end_offset = int(window.to_buffer(end));
+        return window.text.mid(start, end - start);
     }
 };
 

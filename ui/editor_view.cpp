@@ -21,6 +21,27 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Whether a screen reader listens: the platform's state, followed through QAccessible::setActive, which the
+// platform calls as one comes and goes (and a test with its own listener calls too).
+class AccessibilityListening : public QAccessible::ActivationObserver
+{
+public:
+    AccessibilityListening() { QAccessible::installActivationObserver(this); }
+    ~AccessibilityListening() override { QAccessible::removeActivationObserver(this); }
+    void accessibilityActiveChanged(bool active) override { on = active; }
+    bool on = false;
+};
+
+bool accessibility_listening()
+{
+    static AccessibilityListening listening;
+    return listening.on || QAccessible::isActive();
+}
+
+} // namespace
+
 EditorView::EditorView(QWidget *parent) : QAbstractScrollArea(parent)
 {
     static const bool factory_installed = [] {
@@ -85,7 +106,7 @@ void EditorView::assign_text(QString text)
 {
     // A screen reader is told what went and what came, as for any other change: the whole old text is only
     // copied while one listens.
-    const bool accessible = QAccessible::isActive();
+    const bool accessible = accessibility_listening();
     const QString old_text = accessible ? buffer_.text() : QString();
     buffer_.assign(std::move(text));
     if (colouring_)
@@ -164,7 +185,7 @@ void EditorView::replace_range(qsizetype position, qsizetype removed, const QStr
     else
         viewport()->update();
     restart_blink();
-    if (QAccessible::isActive()) {
+    if (accessibility_listening()) {
         if (!removed_text.isEmpty() && !added.isEmpty()) {
             QAccessibleTextUpdateEvent event(this, int(position), removed_text, added);
             QAccessible::updateAccessibility(&event);
@@ -226,7 +247,7 @@ void EditorView::selection_moved(qsizetype old_caret, qsizetype old_anchor)
         viewport()->update();
     }
     restart_blink();
-    if (QAccessible::isActive()) {
+    if (accessibility_listening()) {
         if (std::minmax(old_caret, old_anchor) != std::minmax(caret_, anchor_)) {
             QAccessibleTextSelectionEvent selection(this, int(selection_start()), int(selection_end()));
             selection.setCursorPosition(int(caret_));
