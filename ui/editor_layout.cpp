@@ -14,6 +14,17 @@ constexpr qsizetype long_line = 4 * zarvik::LineCheckpoints::step;
 // Tab stops every so many average character widths.
 constexpr int characters_per_tab = 8;
 
+bool has_right_to_left(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar unit) {
+        if (unit.unicode() < 0x0590)
+            return false;
+        const QChar::Direction direction = unit.direction();
+        return direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirRLE ||
+               direction == QChar::DirRLO || direction == QChar::DirRLI;
+    });
+}
+
 } // namespace
 
 void EditorLayout::set_font(const QFont &font)
@@ -39,7 +50,32 @@ void EditorLayout::set_font(const QFont &font)
 void EditorLayout::clear()
 {
     long_lines_.clear();
+    bidi_lines_.clear();
     widest_ = 0;
+}
+
+const QTextLayout *EditorLayout::bidi_layout(qsizetype line) const
+{
+    const qsizetype start = buffer_.line_start(line);
+    const qsizetype length = buffer_.line_end(line) - start;
+    if (length == 0 || length > long_line)
+        return nullptr;
+    if (auto found = bidi_lines_.find(line); found != bidi_lines_.end())
+        return found->second.get();
+    const QStringView text = buffer_.view(start, length);
+    if (!has_right_to_left(text))
+        return nullptr;
+    auto layout = std::make_unique<QTextLayout>(text.toString(), drawing_font_);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight); // the page's lines start at the left, whatever they hold
+    option.setTabStopDistance(advances_->tab_distance());
+    layout->setTextOption(option);
+    layout->beginLayout();
+    QTextLine text_line = layout->createLine();
+    text_line.setPosition(QPointF(0, 0));
+    layout->endLayout();
+    return bidi_lines_.emplace(line, std::move(layout)).first->second.get();
 }
 
 void EditorLayout::before_change(qsizetype position, qsizetype removed, bool lines_change)
@@ -47,8 +83,11 @@ void EditorLayout::before_change(qsizetype position, qsizetype removed, bool lin
     const qsizetype line = buffer_.line_of(position);
     if (lines_change) {
         long_lines_.clear();
-    } else if (auto found = long_lines_.find(line); found != long_lines_.end()) {
-        found->second.invalidate_from(position - buffer_.line_start(line));
+        bidi_lines_.clear();
+    } else {
+        if (auto found = long_lines_.find(line); found != long_lines_.end())
+            found->second.invalidate_from(position - buffer_.line_start(line));
+        bidi_lines_.erase(line);
     }
     if (removed > 0)
         widest_ = 0; // the widest line may have shrunk: measured again from what is shown
@@ -63,6 +102,8 @@ zarvik::LineCheckpoints *EditorLayout::checkpoints_for(qsizetype line, qsizetype
 
 double EditorLayout::x_of(qsizetype line, qsizetype column) const
 {
+    if (const QTextLayout *bidi = bidi_layout(line))
+        return bidi->lineAt(0).cursorToX(int(column));
     const qsizetype start = buffer_.line_start(line);
     const qsizetype length = buffer_.line_end(line) - start;
     const QStringView text = buffer_.view(start, length);
@@ -73,6 +114,8 @@ double EditorLayout::x_of(qsizetype line, qsizetype column) const
 
 qsizetype EditorLayout::column_at(qsizetype line, double x) const
 {
+    if (const QTextLayout *bidi = bidi_layout(line))
+        return bidi->lineAt(0).xToCursor(x);
     const qsizetype start = buffer_.line_start(line);
     const qsizetype length = buffer_.line_end(line) - start;
     const QStringView text = buffer_.view(start, length);
@@ -83,6 +126,8 @@ qsizetype EditorLayout::column_at(qsizetype line, double x) const
 
 double EditorLayout::line_extent(qsizetype line) const
 {
+    if (const QTextLayout *bidi = bidi_layout(line))
+        return bidi->lineAt(0).naturalTextWidth();
     const qsizetype start = buffer_.line_start(line);
     const qsizetype length = buffer_.line_end(line) - start;
     const QStringView text = buffer_.view(start, length);

@@ -6,6 +6,7 @@
 #include "core/text_buffer.h"
 
 #include <QFont>
+#include <QTextLayout>
 #include <memory>
 #include <unordered_map>
 
@@ -32,6 +33,11 @@ public:
     // measured, long ones asked again as their known part grows.
     double widest(qsizetype first, qsizetype last, qsizetype also);
 
+    // A line of ordinary length with right-to-left text is laid out whole, as a standard control lays it out
+    // (bidirectional order, shaping): positions and painting then come from this layout; null for any other
+    // line, which keeps the summed advances (a very long line among them).
+    const QTextLayout *bidi_layout(qsizetype line) const;
+
     // Before the buffer changes at `position` (`removed` units, breaks among them or added when
     // `lines_change`): drops what the change makes stale.
     void before_change(qsizetype position, qsizetype removed, bool lines_change);
@@ -49,4 +55,5 @@ private:
     // Checkpoints of the long lines only; short lines are summed on the spot.
     mutable std::unordered_map<qsizetype, zarvik::LineCheckpoints> long_lines_;
     double widest_ = 0; // of the short lines measured so far
+    mutable std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> bidi_lines_;
 };

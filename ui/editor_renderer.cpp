@@ -6,6 +6,44 @@
 
 #include <algorithm>
 
+namespace {
+
+// A line laid out whole (right-to-left text in it): drawn by its layout in bidirectional order, the markup's
+// colours and the selection laid over it as format ranges.
+void paint_bidi_line(QPainter &painter, const EditorPaintState &state, const QTextLayout &bidi,
+                     qsizetype line, int y, qsizetype selected_from, qsizetype selected_to)
+{
+    const qsizetype start = state.buffer.line_start(line);
+    const qsizetype length = state.buffer.line_end(line) - start;
+    QList<QTextLayout::FormatRange> ranges;
+    if (state.colouring) {
+        const QList<zarvik::MarkupSpan> spans =
+            state.colouring->line_spans(line, state.buffer.view(start, length), 0, length);
+        for (const zarvik::MarkupSpan &span : spans) {
+            if (span.kind == zarvik::MarkupKind::text)
+                continue;
+            QTextLayout::FormatRange range;
+            range.start = int(span.start);
+            range.length = int(span.length);
+            range.format.setForeground(QColor::fromRgb(zarvik::markup_style(span.kind).rgb));
+            ranges.append(range);
+        }
+    }
+    if (selected_to > selected_from) {
+        QTextLayout::FormatRange range;
+        range.start = int(selected_from);
+        range.length = int(selected_to - selected_from);
+        range.format.setBackground(state.palette.color(QPalette::Highlight));
+        range.format.setForeground(state.palette.color(QPalette::HighlightedText));
+        ranges.append(range);
+    }
+    painter.setPen(state.palette.color(QPalette::Text));
+    const double top = y + state.layout.ascent() - bidi.lineAt(0).ascent();
+    bidi.draw(&painter, QPointF(state.origin, top), ranges);
+}
+
+} // namespace
+
 void paint_editor_line(QPainter &painter, const EditorPaintState &state, qsizetype line, int y, double left,
                        double right)
 {
@@ -33,10 +71,17 @@ void paint_editor_line(QPainter &painter, const EditorPaintState &state, qsizety
     // The selection's part of this line, a selected line break shown as a space's width.
     qsizetype selected_from = 0;
     qsizetype selected_to = 0;
-    if (state.selection_start != state.selection_end && state.selection_start <= start + length &&
-        state.selection_end > start) {
+    const bool in_selection = state.selection_start != state.selection_end &&
+                              state.selection_start <= start + length && state.selection_end > start;
+    if (in_selection) {
         selected_from = std::max<qsizetype>(0, state.selection_start - start);
         selected_to = std::min<qsizetype>(length, state.selection_end - start);
+    }
+    if (const QTextLayout *bidi = layout.bidi_layout(line)) {
+        paint_bidi_line(painter, state, *bidi, line, y, selected_from, selected_to);
+        return;
+    }
+    if (in_selection) {
         const double x_from = layout.x_of(line, selected_from) + shift(selected_from);
         double x_to = layout.x_of(line, selected_to) + shift(selected_to);
         if (state.selection_end > start + length)

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QWheelEvent>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
@@ -54,6 +55,7 @@ private slots:
     void shift_wheel_scrolls_sideways();
     void tabs_are_eight_average_characters();
     void input_method_text_is_drawn_inline();
+    void right_to_left_lines_as_qt_lays_them_out();
 
 private:
     EditorView *view = nullptr;
@@ -984,6 +986,63 @@ void TestEditorView::input_method_text_is_drawn_inline()
     QApplication::sendEvent(view, &commit);
     QCOMPARE(view->text(), u"xabyz"_s);
     QCOMPARE(view->caret_rect(), view->position_rect(3));
+}
+
+// A line with Hebrew and Arabic in it: the caret stands where QTextLayout puts it (right-to-left words run
+// leftwards), selecting part of it leaves the rest where it was drawn, and a very long line keeps the fast
+// path of summed advances.
+void TestEditorView::right_to_left_lines_as_qt_lays_them_out()
+{
+    view->set_markup_colouring(false);
+    const QString line = u"<p>abc שלום עולם def مرحبا</p>"_s;
+    view->set_text(u"first\n"_s + line);
+    QTextLayout reference(line, view->layout().drawing_font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    reference.setTextOption(option);
+    reference.beginLayout();
+    const QTextLine text_line = reference.createLine();
+    reference.endLayout();
+    const qsizetype start = view->buffer().line_start(1);
+    const int origin = view->position_rect(0).left();
+    bool leftwards = false;
+    for (int column = 0; column <= line.size(); ++column) {
+        const int x = view->position_rect(start + column).left() - origin;
+        QCOMPARE(x, int(std::floor(text_line.cursorToX(column))));
+        if (column > 0 && x < view->position_rect(start + column - 1).left() - origin)
+            leftwards = true;
+    }
+    QVERIFY(leftwards);
+
+    // Selecting one right-to-left word changes the pixels of that word alone: the rest stays in its order.
+    const int hebrew = int(line.indexOf(u"שלום"_s));
+    const QRect band = view->position_rect(start).adjusted(0, 0, view->viewport()->width(), 0);
+    view->clearFocus(); // no caret in the pictures
+    const QImage plain = view->viewport()->grab(band).toImage();
+    view->set_selection(start + hebrew, start + hebrew + 4);
+    const QImage selected = view->viewport()->grab(band).toImage();
+    int changed_from = plain.width();
+    int changed_to = -1;
+    for (int x = 0; x < plain.width(); ++x) {
+        for (int y = 0; y < plain.height(); ++y) {
+            if (plain.pixel(x, y) != selected.pixel(x, y)) {
+                changed_from = std::min(changed_from, x);
+                changed_to = std::max(changed_to, x);
+            }
+        }
+    }
+    const double word = QFontMetricsF(view->layout().drawing_font()).horizontalAdvance(u"שלום"_s);
+    QVERIFY(changed_to >= changed_from);
+    QVERIFY2(changed_to - changed_from <= word + 4,
+             qPrintable(u"%1..%2 for a word %3 wide"_s.arg(changed_from).arg(changed_to).arg(word)));
+
+    QString long_line;
+    while (long_line.size() < 20'000)
+        long_line += u"<td>שלום</td>"_s;
+    view->set_text(long_line);
+    QVERIFY(!view->layout().bidi_layout(0));
+    QVERIFY(view->position_rect(20).left() > view->position_rect(19).left());
 }
 
 ZARVIK_TEST_MAIN(TestEditorView)
