@@ -1,7 +1,7 @@
 // The editor control's text, caret and selection, its edits and their notifications (to the window and to
-// screen readers), clipboard and own undo, scrolling, painting and the caret's blinking. Keys are in
-// editor_view_keys.cpp, the mouse in editor_view_mouse.cpp, the lines' geometry in editor_layout, their
-// painting in editor_renderer.
+// screen readers), scrolling, painting and the caret's blinking. The keys and their commands (the clipboard,
+// the control's own undo) are in editor_view_keys.cpp, the mouse in editor_view_mouse.cpp, the lines'
+// geometry in editor_layout, their painting in editor_renderer.
 #include "ui/editor_view.h"
 
 #include "core/text_boundaries.h"
@@ -11,7 +11,6 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -269,67 +268,6 @@ void EditorView::set_modified(bool modified)
         return;
     modified_ = modified;
     emit modification_changed(modified);
-}
-
-// ---- Clipboard and own undo ---------------------------------------------------------------------------
-
-QMimeData *EditorView::selection_mime() const
-{
-    auto *data = new QMimeData;
-    data->setText(selected_text());
-    return data;
-}
-
-void EditorView::copy() const
-{
-    if (has_selection())
-        QGuiApplication::clipboard()->setMimeData(selection_mime());
-}
-
-void EditorView::cut()
-{
-    if (!has_selection())
-        return;
-    copy();
-    replace_range(selection_start(), selection_end() - selection_start(), QString());
-    ensure_caret_visible();
-}
-
-void EditorView::paste()
-{
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText())
-        return;
-    const QString text = data->text();
-    if (text.isEmpty())
-        return;
-    insert_text(text);
-}
-
-void EditorView::select_all()
-{
-    set_selection(0, buffer_.length());
-}
-
-void EditorView::undo()
-{
-    const std::optional<zarvik::EditStep> step = history_.undo();
-    if (!step)
-        return;
-    replace_range(step->position, step->added.size(), step->removed, zarvik::EditCause::Insertion,
-                  Record::Nothing);
-    set_selection(step->anchor_before, step->caret_before);
-    ensure_caret_visible();
-}
-
-void EditorView::redo()
-{
-    const std::optional<zarvik::EditStep> step = history_.redo();
-    if (!step)
-        return;
-    replace_range(step->position, step->removed.size(), step->added, zarvik::EditCause::Insertion,
-                  Record::Nothing);
-    ensure_caret_visible();
 }
 
 // ---- Geometry and scrolling ------------------------------------------------------------------------

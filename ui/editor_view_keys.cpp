@@ -1,10 +1,14 @@
-// The editor control's keyboard: its one key table, the commands it runs, and input methods.
+// The editor control's keyboard: its one key table and the commands it runs (the clipboard's and the
+// control's own undo among them), and input methods.
 #include "ui/editor_view.h"
 
 #include "core/text_boundaries.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -337,4 +341,65 @@ QVariant EditorView::inputMethodQuery(Qt::InputMethodQuery query) const
     default:
         return QAbstractScrollArea::inputMethodQuery(query);
     }
+}
+
+// ---- Clipboard and own undo ---------------------------------------------------------------------------
+
+QMimeData *EditorView::selection_mime() const
+{
+    auto *data = new QMimeData;
+    data->setText(selected_text());
+    return data;
+}
+
+void EditorView::copy() const
+{
+    if (has_selection())
+        QGuiApplication::clipboard()->setMimeData(selection_mime());
+}
+
+void EditorView::cut()
+{
+    if (!has_selection())
+        return;
+    copy();
+    replace_range(selection_start(), selection_end() - selection_start(), QString());
+    ensure_caret_visible();
+}
+
+void EditorView::paste()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return;
+    const QString text = data->text();
+    if (text.isEmpty())
+        return;
+    insert_text(text);
+}
+
+void EditorView::select_all()
+{
+    set_selection(0, buffer_.length());
+}
+
+void EditorView::undo()
+{
+    const std::optional<zarvik::EditStep> step = history_.undo();
+    if (!step)
+        return;
+    replace_range(step->position, step->added.size(), step->removed, zarvik::EditCause::Insertion,
+                  Record::Nothing);
+    set_selection(step->anchor_before, step->caret_before);
+    ensure_caret_visible();
+}
+
+void EditorView::redo()
+{
+    const std::optional<zarvik::EditStep> step = history_.redo();
+    if (!step)
+        return;
+    replace_range(step->position, step->removed.size(), step->added, zarvik::EditCause::Insertion,
+                  Record::Nothing);
+    ensure_caret_visible();
 }
