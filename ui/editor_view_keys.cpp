@@ -12,6 +12,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -102,17 +103,43 @@ const KeyBinding key_table[] = {
     {{}, Qt::SHIFT | Qt::Key_Backtab, KeyCommand::Nothing},
 };
 
+// The table with each standard key resolved to the platform's combinations, once: asking the platform at
+// every key event would cost a search of its whole list per entry.
+struct ResolvedBinding
+{
+    QKeyCombination combination;
+    const KeyBinding *binding = nullptr;
+};
+
+const std::vector<ResolvedBinding> &resolved_key_table()
+{
+    static const std::vector<ResolvedBinding> resolved = [] {
+        std::vector<ResolvedBinding> table;
+        for (const KeyBinding &binding : key_table) {
+            if (binding.standard == QKeySequence::UnknownKey) {
+                table.push_back({binding.combination, &binding});
+                continue;
+            }
+            const QList<QKeySequence> sequences = QKeySequence::keyBindings(binding.standard);
+            for (const QKeySequence &sequence : sequences)
+                if (sequence.count() == 1)
+                    table.push_back({sequence[0], &binding});
+        }
+        return table;
+    }();
+    return resolved;
+}
+
 const KeyBinding *binding_for(const QKeyEvent *event)
 {
     // As QKeyEvent::matches compares: the keypad's and the layout group's modifiers do not count.
     const auto modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
     const QKeyCombination pressed(modifiers, Qt::Key(event->key()));
-    const auto found =
-        std::find_if(std::begin(key_table), std::end(key_table), [&](const KeyBinding &binding) {
-            return binding.standard != QKeySequence::UnknownKey ? event->matches(binding.standard)
-                                                                : binding.combination == pressed;
-        });
-    return found == std::end(key_table) ? nullptr : found;
+    const std::vector<ResolvedBinding> &table = resolved_key_table();
+    const auto found = std::find_if(table.begin(), table.end(), [&](const ResolvedBinding &entry) {
+        return entry.combination == pressed;
+    });
+    return found == table.end() ? nullptr : found->binding;
 }
 
 // A key that types: text that is no control character, without Ctrl (AltGr arrives as Ctrl+Alt elsewhere).
