@@ -97,16 +97,22 @@ constexpr qsizetype word_radius = 4096;
 
 qsizetype next_grapheme_boundary(QStringView text, qsizetype position)
 {
+    if (position >= text.size())
+        return text.size();
     return Clusters(text).next(position);
 }
 
 qsizetype previous_grapheme_boundary(QStringView text, qsizetype position)
 {
+    if (position <= 0 || text.isEmpty())
+        return 0;
     return Clusters(text).previous(position);
 }
 
 qsizetype grapheme_boundary_at_or_before(QStringView text, qsizetype position)
 {
+    if (text.isEmpty())
+        return 0;
     return Clusters(text).at_or_before(position);
 }
 
@@ -181,6 +187,8 @@ qsizetype next_word_position(QStringView text, qsizetype position)
 
 qsizetype previous_word_position(QStringView text, qsizetype position)
 {
+    if (position <= 0 || text.isEmpty())
+        return 0;
     Clusters clusters(text);
     position = clusters.at_or_before(position);
     while (position > 0 && clusters.kind_before(position) == CharacterKind::Space)
