@@ -163,8 +163,14 @@ public:
         QRect rect = editor->position_rect(offset);
         const qsizetype next = zarvik::next_grapheme_boundary(text, offset);
         double width = QFontMetricsF(editor->layout().drawing_font()).horizontalAdvance(u' ');
-        if (offset < text.line_end(line))
-            width = editor->layout().x_of(line, next - start) - editor->layout().x_of(line, offset - start);
+        if (offset < text.line_end(line)) {
+            // In a right-to-left word the character's far edge is left of its position.
+            const double from = editor->layout().x_of(line, offset - start);
+            const double to = editor->layout().x_of(line, next - start);
+            width = std::abs(to - from);
+            if (to < from)
+                rect.translate(-int(std::lround(width)), 0);
+        }
         rect.setWidth(std::max(1, int(std::lround(width))));
         return {editor->viewport()->mapToGlobal(rect.topLeft()), rect.size()};
     }

@@ -78,6 +78,11 @@ void paint_editor_line(QPainter &painter, const EditorPaintState &state, qsizety
         selected_to = std::min<qsizetype>(length, state.selection_end - start);
     }
     if (const QTextLayout *bidi = layout.bidi_layout(line)) {
+        if (in_selection && state.selection_end > start + length) // the selected break, after the line
+            painter.fillRect(QRectF(bidi->lineAt(0).naturalTextWidth() + origin, y,
+                                    QFontMetricsF(layout.drawing_font()).horizontalAdvance(u' '),
+                                    line_height),
+                             state.palette.color(QPalette::Highlight));
         paint_bidi_line(painter, state, *bidi, line, y, selected_from, selected_to);
         return;
     }
