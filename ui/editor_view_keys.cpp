@@ -314,7 +314,7 @@ bool EditorView::event(QEvent *event)
         auto *key_event = static_cast<QKeyEvent *>(event);
         if (key_event->key() == Qt::Key_Tab || key_event->key() == Qt::Key_Backtab) {
             keyPressEvent(key_event);
-            return true;
+            return key_event->isAccepted(); // one the table does not take goes on to the window
         }
     }
     return QAbstractScrollArea::event(event);
