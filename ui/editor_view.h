@@ -160,7 +160,6 @@ private:
     qsizetype anchor_ = 0;
     double preferred_x_ = -1; // kept across Up/Down/PageUp/PageDown
     bool modified_ = false;
-    bool editing_ = false; // inside replace_range: its selection change is no caret move
     zarvik::UndoHistory history_;
     static constexpr int margin = 4;
 
