@@ -231,6 +231,7 @@ done
 
 awk -v runs="$runs" '
 function show_time(ns) {
+  if (ns < 1e3) return sprintf("%.0f ns", ns)
   if (ns < 1e6) return sprintf("%.0f µs", ns / 1e3)
   if (ns < 1e8) return sprintf("%.1f ms", ns / 1e6)
   if (ns < 1e9) return sprintf("%.0f ms", ns / 1e6)
@@ -283,6 +284,10 @@ END {
   timed("A keystroke in the middle of a 20 MB page, painted, markup coloured (" \
     samples["colouring_keystroke_20mb"] " keystrokes each)", "colouring_keystroke_20mb",
     "the same keystroke without colouring", 1.2)
+  timed("A screen reader line request (textAtOffset) at the middle, 20 MB vs 10 KB page (" \
+    samples["accessible_line_20mb_vs_10kb"] " requests)", "accessible_line_20mb_vs_10kb", "the same on 10 KB", 2)
+  timed("A keystroke in a 20 MB page with a screen reader listening (" samples["accessible_keystroke_20mb"] \
+    " keystrokes each)", "accessible_keystroke_20mb", "the same keystroke without one", 1.2)
   for (i = 1; i <= 2; ++i) {
     size = i == 1 ? "3mb" : "10mb"
     shown = i == 1 ? "3 MB" : "10 MB"

@@ -13,6 +13,7 @@
 #include "ui/main_panel.h"
 #include "ui/table_wiz.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QByteArrayMatcher>
 #include <QClipboard>
@@ -36,6 +37,10 @@
 #include <ctime>
 #include <string_view>
 #include <vector>
+
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 using namespace Qt::StringLiterals;
 
@@ -594,6 +599,70 @@ void bench_colouring(const QString &path, int repetitions, int keystrokes)
     report("colouring_keystroke_20mb", key);
 }
 
+// A screen reader's listener: it reads what each event carries, as Qt's bridge does.
+qsizetype accessibility_event_bytes = 0;
+
+void read_accessibility_event(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::TextInserted)
+        accessibility_event_bytes += static_cast<QAccessibleTextInsertEvent *>(event)->textInserted().size();
+    else if (event->type() == QAccessible::TextCaretMoved)
+        accessibility_event_bytes += static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition() > 0;
+}
+
+// A screen reader's questions: the line at the middle of the 20 MB page against the same question on the
+// 10 KB page; and keystrokes in the 20 MB page with a listener on the platform's accessibility against
+// keystrokes without one.
+void bench_accessibility(Twindow_form *small_window, int repetitions, int keystrokes)
+{
+    EditorView *memo = window_form->Memo1;
+    EditorView *small = small_window->Memo1;
+    Samples lines;
+    QAccessibleTextInterface *large_text = QAccessible::queryAccessibleInterface(memo)->textInterface();
+    QAccessibleTextInterface *small_text = QAccessible::queryAccessibleInterface(small)->textInterface();
+    const int large_middle = int(memo->length() / 2);
+    const int small_middle = int(small->length() / 2);
+    qsizetype read = 0;
+    for (int round = 0; round < repetitions; ++round) {
+        int start = 0;
+        int end = 0;
+        lines.ours.push_back(time_ns([&] {
+            read += large_text->textAtOffset(large_middle, QAccessible::LineBoundary, &start, &end).size();
+        }));
+        lines.reference.push_back(time_ns([&] {
+            read += small_text->textAtOffset(small_middle, QAccessible::LineBoundary, &start, &end).size();
+        }));
+    }
+    if (read == 0)
+        fail(u"a screen reader's line request found no text"_s);
+    report("accessible_line_20mb_vs_10kb", lines);
+
+    QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    if (!platform)
+        fail(u"no platform accessibility"_s);
+    caret_to_middle(memo);
+    settle();
+    Samples typing;
+    for (int index = 0; index < keystrokes; ++index) {
+        if (index > 0 && index % 10 == 0) {
+            caret_to_next_line(memo);
+            settle();
+        }
+        platform->setActive(true);
+        const QAccessible::UpdateHandler previous =
+            QAccessible::installUpdateHandler(read_accessibility_event);
+        typing.ours.push_back(keystroke(memo, index));
+        QAccessible::installUpdateHandler(previous);
+        platform->setActive(false);
+        settle();
+        typing.reference.push_back(keystroke(memo, index));
+        settle();
+    }
+    if (accessibility_event_bytes == 0)
+        fail(u"the listener heard no keystroke"_s);
+    report("accessible_keystroke_20mb", typing);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -631,8 +700,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption tables_option(u"tables"_s, u"Table insertions."_s, u"n"_s, u"11"_s);
     const QCommandLineOption only_option(
         u"only"_s,
-        u"Runs only these cases (open, keystrokes, find, table, one-line, edits, colouring), for profiling."_s,
-        u"cases"_s, u"open,keystrokes,find,table,one-line,edits,colouring"_s);
+        u"Runs only these cases (open, keystrokes, find, table, one-line, edits, colouring, accessibility), "
+        u"for "
+        u"profiling."_s,
+        u"cases"_s, u"open,keystrokes,find,table,one-line,edits,colouring,accessibility"_s);
     const QCommandLineOption one_line_option(
         u"one-line"_s, u"One-line pages (UTF-8) of 3 MB and 10 MB, comma-separated, for the one-line case."_s,
         u"paths"_s);
@@ -686,6 +757,8 @@ int main(int argc, char *argv[])
         bench_large_edits(5);
     if (cases.contains(u"colouring"_s))
         bench_colouring(large_path, parser.value(opens_option).toInt(), 200);
+    if (cases.contains(u"accessibility"_s))
+        bench_accessibility(small_window, 201, 200);
 
     // The bookkeeping must have kept its copy equal to the control's text through every case.
     if (window_form->Memo1->text() != window_form->document_text().text())

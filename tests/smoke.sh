@@ -14,7 +14,11 @@ unset QT_QPA_PLATFORM
 exit_through_menu='
 exit_through_menu() {
   xdotool mousemove 24 8 click 1
-  sleep 0.5
+  # The keys go to the menu once it is on the screen (its window carries the name of the program).
+  for _ in $(seq 100); do
+    if xdotool search --onlyvisible --name "^zarvik$" >/dev/null 2>&1; then break; fi
+    sleep 0.1
+  done
   xdotool key Up Return
   for _ in $(seq 100); do
     if ! kill -0 "$1" 2>/dev/null; then wait "$1"; echo "exited with $?"; exit $?; fi
@@ -49,7 +53,10 @@ xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash -c "$exit_through_menu"'
     echo "browser engine not loaded by the preview"; kill $pid; exit 1
   fi
   xdotool mousemove 68 74 click 1
-  sleep 0.5
+  for _ in $(seq 100); do
+    if xdotool search --onlyvisible --name "^\[Безымянный\]$" >/dev/null 2>&1; then break; fi
+    sleep 0.1
+  done
   exit_through_menu $pid # the template is unmodified
 ' "$program"
 

@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFontDialog>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -38,8 +37,6 @@ Twindow_form::Twindow_form(QWidget *parent)
     Memo1->setAccessibleName(u"Текст страницы"_s);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Tab is the window's focus key; Memo1 is its only control, so the focus stays and nothing is inserted.
-    Memo1->installEventFilter(this);
     // The selection stays visible while another window (the find window) has the focus.
     QPalette palette = Memo1->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight,
@@ -63,16 +60,6 @@ Twindow_form::Twindow_form(QWidget *parent)
 Twindow_form::~Twindow_form()
 {
     end_preparation();
-}
-
-bool Twindow_form::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // The control's own undo back to the last clean state is an edit like any other: only Open, Save, Save As

@@ -2,18 +2,17 @@
 // is on the screen, so a page of one 10 MB line costs what a short page costs.
 #pragma once
 
-#include "core/line_geometry.h"
 #include "core/markup_colouring.h"
 #include "core/text_buffer.h"
+#include "core/undo_history.h"
+#include "ui/editor_layout.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QFont>
 #include <QPoint>
 #include <QString>
+#include <functional>
 #include <memory>
-#include <unordered_map>
-#include <vector>
 
 class QAccessibleInterface;
 class QMenu;
@@ -54,15 +53,22 @@ public:
         return buffer_.mid(selection_start(), selection_end() - selection_start());
     }
     // Selects from `anchor` to `position` (the caret); positions are clamped to the text and never split a
-    // surrogate pair.
+    // surrogate pair. A caller's position may stand inside a cluster (undo and the page check need that);
+    // the keys and the mouse keep to cluster boundaries.
     void set_selection(qsizetype anchor, qsizetype position);
     void set_caret(qsizetype position) { set_selection(position, position); }
-    void ensure_caret_visible();
-    // The caret's rectangle in viewport coordinates, and the one it would have at `position`.
-    QRect caret_rect() const { return position_rect(caret_); }
+    void ensure_caret_visible() { ensure_visible(caret_); }
+    // Scrolls so that `position` is shown; the caret stays.
+    void ensure_visible(qsizetype position);
+    // The caret's rectangle in viewport coordinates (inside text being composed, where its cursor is), and
+    // the one a position has.
+    QRect caret_rect() const;
     QRect position_rect(qsizetype position) const;
-    // The position nearest to a point of the viewport.
+    // The position nearest to a point of the viewport, on a cluster boundary.
     qsizetype position_at(QPoint viewport_point) const;
+    // The start of the cluster under a point (the one a double click means).
+    qsizetype cluster_at(QPoint viewport_point) const;
+    const EditorLayout &layout() const { return layout_; }
 
     void cut();
     void copy() const;
@@ -71,20 +77,24 @@ public:
     // The control's own undo and redo, step by step; distinct from the window's one-step Undo.
     void undo();
     void redo();
-    bool can_undo() const { return !undo_steps_.empty(); }
-    bool can_redo() const { return !redo_steps_.empty(); }
+    bool can_undo() const { return history_.can_undo(); }
+    bool can_redo() const { return history_.can_redo(); }
 
     bool is_modified() const { return modified_; }
+    // Clearing the flag is a save point: the next edit starts an undo step of its own.
     void set_modified(bool modified);
-    // Tab stops every `distance` pixels (default: eight spaces).
-    void set_tab_stop_distance(double distance);
-    double tab_stop_distance() const;
+    // Tab stops: every eight average character widths of the font.
+    double tab_stop_distance() const { return layout_.tab_distance(); }
 
     // Colours the markup of the lines shown (on by default); off, the text is drawn in the palette's colour.
     void set_markup_colouring(bool on);
     bool markup_colouring() const { return colouring_ != nullptr; }
     // What the colouring has read so far; null while it is off.
     const zarvik::MarkupColouring *colouring() const { return colouring_.get(); }
+
+    // Where a middle click takes its text from: the X primary selection unless a caller (a test on a platform
+    // without one) says otherwise.
+    void set_primary_selection_source(std::function<QString()> source);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -105,6 +115,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -116,84 +127,66 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    struct EditStep
-    {
-        qsizetype position = 0;
-        QString removed;
-        QString added;
-        qsizetype caret_before = 0;
-        qsizetype anchor_before = 0;
-        bool typing = false; // consecutive typed characters merge into one step
-    };
-    enum class Record { Undo, Redo, Nothing };
+    enum class Record { Undo, Nothing };
+    // What a mouse drag extends by: after a click characters, a double click words, a triple click lines.
+    enum class SelectionUnit { Character, Word, Line };
 
     // The one place the text changes: edits the buffer, the geometry caches and the scroll bars, and emits.
-    void replace_range(qsizetype position, qsizetype removed, const QString &added, bool typing = false,
-                       Record record = Record::Undo);
-    void type_text(const QString &text);
+    void replace_range(qsizetype position, qsizetype removed, const QString &added,
+                       zarvik::EditCause cause = zarvik::EditCause::Insertion, Record record = Record::Undo);
+    void type_text(const QString &text, zarvik::EditCause cause = zarvik::EditCause::Typing);
     void move_caret(qsizetype position, bool keep_anchor);
-    bool handle_shortcut_key(QKeyEvent *event);
-    bool is_handled_shortcut(QKeyEvent *event) const;
+    // Keys (editor_view_keys.cpp): whether the key table has the key, and doing what it says.
+    bool is_handled_key(const QKeyEvent *event) const;
+    bool run_key(const QKeyEvent *event);
     void delete_backward(bool word);
     void delete_forward(bool word);
 
-    // Geometry: per-line horizontal positions and the scroll offsets.
-    double x_of(qsizetype line, qsizetype column) const;
-    qsizetype column_at(qsizetype line, double x) const;
-    // A line's width for the scroll bar: exact for a short line, as far as known for a long one.
-    double line_extent(qsizetype line) const;
-    zarvik::LineCheckpoints *checkpoints_for(qsizetype line, qsizetype length) const;
-    void reset_geometry();
     void update_scroll_bars();
-    int line_height() const { return line_height_; }
     int visible_lines() const;
     qsizetype first_visible_line() const;
-    qsizetype word_start(qsizetype position) const;
-    qsizetype word_end(qsizetype position) const;
-    qsizetype previous_position(qsizetype position) const;
-    qsizetype next_position(qsizetype position) const;
     void vertical_move(qsizetype lines, bool keep_anchor);
     void restart_blink();
     void update_caret();
     void selection_moved(qsizetype old_caret, qsizetype old_anchor);
-    void paint_line(QPainter &painter, qsizetype line, int y, double left, double right);
+    double preedit_cursor_x() const;
+    // Mouse (editor_view_mouse.cpp): the selection a drag to `position` makes in the current unit.
+    void drag_selection_to(qsizetype position);
+    void autoscroll_step();
     QMimeData *selection_mime() const;
     void start_drag();
     QMenu *make_context_menu();
     std::unique_ptr<zarvik::MarkupColouring> make_colouring();
 
     zarvik::TextBuffer buffer_;
+    EditorLayout layout_{buffer_};
     std::unique_ptr<zarvik::MarkupColouring> colouring_;
     qsizetype caret_ = 0;
     qsizetype anchor_ = 0;
     double preferred_x_ = -1; // kept across Up/Down/PageUp/PageDown
     bool modified_ = false;
-
-    std::vector<EditStep> undo_steps_;
-    std::vector<EditStep> redo_steps_;
-
-    std::unique_ptr<zarvik::CharacterAdvances> advances_;
-    // Checkpoints of the long lines only; short lines are summed on the spot.
-    mutable std::unordered_map<qsizetype, zarvik::LineCheckpoints> long_lines_;
-    double widest_ = 0; // of the short lines measured so far
-    double tab_characters_ = 8;
-    double tab_distance_ = -1; // set explicitly, or from tab_characters_ spaces
-    int line_height_ = 1;
-    int ascent_ = 1;
+    zarvik::UndoHistory history_;
     static constexpr int margin = 4;
 
     QBasicTimer blink_timer_;
     bool caret_shown_ = true;
     QString preedit_;
+    qsizetype preedit_cursor_ = 0; // in preedit_
 
-    // Mouse state: a press in the selection may start a drag; a drag selects from the press's anchor.
+    // Mouse state: a press in the selection may start a drag; a drag selects from the press's unit.
     QPoint press_point_;
     bool press_in_selection_ = false;
     bool selecting_ = false;
-    bool word_selecting_ = false;
+    SelectionUnit unit_ = SelectionUnit::Character;
+    qsizetype unit_start_ = 0; // the word or line first selected, which a drag keeps
+    qsizetype unit_end_ = 0;
+    QBasicTimer triple_click_timer_; // running for the double-click interval after a double click
+    QPoint triple_click_point_;
+    QBasicTimer autoscroll_timer_; // while a drag's pointer is beyond the viewport's edge
+    QPoint drag_point_;
     qsizetype drop_position_ = -1;
     bool dropped_inside_ = false;
-    QFont drawing_font_;
+    std::function<QString()> primary_selection_;
 };
 
 // Screen readers (and tests) read and set the view's text, caret and selection through this.

@@ -46,6 +46,7 @@ private slots:
     void every_entry_is_one_button_with_one_job();
     void keys_data();
     void keys();
+    void cyrillic_twins_give_the_same_commands();
 };
 
 void TestPaletteButtons::snippets_data()
@@ -110,15 +111,16 @@ void TestPaletteButtons::keys_data()
     QTest::addColumn<int>("command"); // -1: none
     using zarvik::MenuCommand;
     const int ctrl = Qt::ControlModifier;
+    QTest::newRow("Ctrl+N") << int(Qt::Key_N) << ctrl << int(MenuCommand::New);
+    QTest::newRow("Ctrl+O") << int(Qt::Key_O) << ctrl << int(MenuCommand::Open);
     QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << int(MenuCommand::Save);
-    QTest::newRow("Ctrl+Ы (Russian S key)") << 0x042B << ctrl << int(MenuCommand::Save);
-    QTest::newRow("Ctrl+М (Russian V key)") << 0x041C << ctrl << int(MenuCommand::Paste);
-    QTest::newRow("Ctrl+Ф (Russian A key)") << 0x0424 << ctrl << int(MenuCommand::SelectAll);
-    QTest::newRow("Ctrl+Ч (Russian X key)") << 0x0427 << ctrl << int(MenuCommand::Cut);
-    QTest::newRow("Ctrl+С (Russian C key)") << 0x0421 << ctrl << int(MenuCommand::Copy);
-    QTest::newRow("Ctrl+Т (Russian N key)") << 0x0422 << ctrl << int(MenuCommand::New);
-    QTest::newRow("Ctrl+Щ (Russian O key)") << 0x0429 << ctrl << int(MenuCommand::Open);
-    QTest::newRow("Ctrl+З (Russian P key)") << 0x0417 << ctrl << int(MenuCommand::Print);
+    QTest::newRow("Ctrl+P") << int(Qt::Key_P) << ctrl << int(MenuCommand::Print);
+    QTest::newRow("Ctrl+X") << int(Qt::Key_X) << ctrl << int(MenuCommand::Cut);
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << int(MenuCommand::Copy);
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << ctrl << int(MenuCommand::Paste);
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << int(MenuCommand::SelectAll);
+    QTest::newRow("Ctrl+keypad S") << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::KeypadModifier)
+                                   << int(MenuCommand::Save);
     QTest::newRow("Ctrl+Z is the control's own") << int(Qt::Key_Z) << ctrl << -1;
     QTest::newRow("plain S") << int(Qt::Key_S) << 0 << -1;
     QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier) << -1;
@@ -132,6 +134,29 @@ void TestPaletteButtons::keys()
     QFETCH(int, command);
     const auto found = zarvik::menu_command_for_key(key, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(found ? int(*found) : -1, command);
+}
+
+// On the Russian layout the same key gives its Cyrillic letter: for every letter key, with every set of
+// modifiers, the letter and its twin mean the same command (or none), and the eight commands stay eight.
+void TestPaletteButtons::cyrillic_twins_give_the_same_commands()
+{
+    const Qt::KeyboardModifiers modifier_sets[] = {
+        Qt::ControlModifier, Qt::NoModifier, Qt::ControlModifier | Qt::ShiftModifier,
+        Qt::ControlModifier | Qt::AltModifier, Qt::ControlModifier | Qt::KeypadModifier};
+    QSet<int> commands;
+    for (int latin = Qt::Key_A; latin <= Qt::Key_Z; ++latin) {
+        const char16_t twin = zarvik::cyrillic_twin(latin);
+        QVERIFY(twin >= 0x0410 && twin <= 0x042F); // an upper-case Russian letter
+        for (Qt::KeyboardModifiers modifiers : modifier_sets) {
+            const auto by_latin = zarvik::menu_command_for_key(latin, modifiers);
+            const auto by_twin = zarvik::menu_command_for_key(int(twin), modifiers);
+            QVERIFY2(by_latin == by_twin, qPrintable(u"%1 and %2"_s.arg(QChar(latin)).arg(QChar(twin))));
+            if (by_latin && modifiers == Qt::ControlModifier)
+                commands.insert(int(*by_latin));
+        }
+    }
+    QCOMPARE(commands.size(), 8);
+    QCOMPARE(zarvik::cyrillic_twin(Qt::Key_0), u'\0');
 }
 
 ZARVIK_CORE_TEST_MAIN(TestPaletteButtons)

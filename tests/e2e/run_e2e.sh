@@ -7,7 +7,7 @@ if [ $# -ne 2 ] || [ ! -x "$1" ] || [ ! -d "$2" ]; then
   echo "usage: $0 BINARY BUILD_DIR (the built or installed zarvik and a folder for screenshots)" >&2
   exit 2
 fi
-for tool in xvfb-run xdotool xclip xwininfo import timeout; do
+for tool in xvfb-run xdotool xclip xwininfo import timeout dbus-daemon; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
 done
 

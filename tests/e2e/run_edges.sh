@@ -117,7 +117,9 @@ expect_question_and_decline() {
 }
 
 template=$'<html>\r\n<head>\r\n\t<title>Untitled</title>\r\n</head>\r\n\r\n<body>\r\n\r\n\r\n\r\n</body>\r\n</html>\r\n'
-typed=abcdeЁжзий # ten changes: no copy yet by the every-25-changes rule
+# Ten changes: no copy yet by the every-25-changes rule. Keys of the keyboard map only: xdotool types other
+# characters by remapping a key, which under load now and then loses one.
+typed=abcde12345
 printf '%s%s' "$template" "$typed" >"$work/expected"
 
 start_server

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The seven user steps of the end-to-end run, inside the private X server that run_e2e.sh starts.
+# The eight user steps of the end-to-end run, inside the private X server that run_e2e.sh starts.
 # Usage: steps.sh BINARY BUILD_DIR WORK_DIR
 set -uo pipefail
 
 program=$1
+script_dir=$(cd "$(dirname "$0")" && pwd)
 build_dir=$2
 work=$3
 documents=$work/documents
@@ -305,4 +306,60 @@ wait_for_end || fail "the program is still running after the exit question was a
 [ "$exit_status" = 0 ] || fail "the program ended with status $exit_status"
 [ ! -e "$recovery" ] || fail "the recovery file is still there after the exit"
 
-echo "end-to-end run passed: layout, paragraph, table wizard, save, keyboard walk, recovery, exit"
+# 8. With a screen reader listening on the accessibility bus (a session bus of this run's own, the listener
+# registered as a screen reader registers): typing, selecting, New and Open are heard, each change with its
+# text, the caret's line is read back, and the program lives on.
+step=8
+heard=$work/heard.log
+read -r bus_address bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
+[ -n "${bus_pid:-}" ] || fail "no session bus for the accessibility bus"
+listener=
+# Only what this step started is ended, each by its process id: the program, the listener, the services
+# the bus started (the accessibility bus among them) and the bus.
+end_listening() {
+  stop_program
+  if [ -n "$listener" ]; then kill "$listener" 2>/dev/null; wait "$listener" 2>/dev/null; fi
+  for service in $(pgrep -P "$bus_pid"); do kill "$service" 2>/dev/null; done
+  kill "$bus_pid" 2>/dev/null
+}
+trap 'end_listening' EXIT
+export DBUS_SESSION_BUS_ADDRESS=$bus_address
+/usr/bin/python3 "$script_dir/atspi_listener.py" "$heard" 2>>"$work/program.log" &
+listener=$!
+# Waits up to 10 s for the listener to have heard a line matching the pattern (grep -P).
+expect_heard() {
+  for _ in $(seq 100); do
+    grep -qP "$1" "$heard" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "--- heard ---" >&2
+  tail -n 20 "$heard" >&2
+  fail "the screen reader did not hear $2"
+}
+expect_heard '^listening$' "its own start"
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
+editor=$(find_window '^\[Безымянный\]$')
+[ -n "$editor" ] || fail "the editor did not appear with a screen reader listening"
+click_at 600 600
+wait_for_focus "$editor" "the editor, clicked"
+xdotool type --delay 20 xyz
+expect_heard "^object:text-changed:insert\t\d+\t1\t'z'" "the typed letters"
+expect_heard "^object:text-caret-moved\t\d+\t0\t''\t'xy" "the caret moving as it typed, with its line"
+xdotool key shift+Left
+expect_heard "^object:text-selection-changed" "the selection"
+xdotool key ctrl+n
+expect_heard "^object:text-changed:delete\t0\t\d+\t'<html>.*xyz'" "New taking the whole text away"
+kill -0 "$pid" 2>/dev/null || fail "the program ended at New with a screen reader listening"
+xdotool key ctrl+o
+dialog=$(find_window '^Открыть')
+[ -n "$dialog" ] || fail "Ctrl+O did not open the open dialog"
+wait_for_focus "$dialog" "the open dialog"
+xdotool type "$documents/walk.html"
+xdotool key Return
+expect_heard "^object:text-changed:insert\t0\t\d+\t'<p></p><html>" "Open putting the page in"
+kill -0 "$pid" 2>/dev/null || fail "the program ended at Open with a screen reader listening"
+end_listening
+trap stop_program EXIT
+unset DBUS_SESSION_BUS_ADDRESS
+
+echo "end-to-end run passed: layout, paragraph, table wizard, save, keyboard walk, recovery, exit, screen reader"

@@ -212,12 +212,18 @@ void TestEditor::snippet_with_browser_view_shown()
 
 void TestEditor::tab_inserts_nothing_and_long_lines_stay_whole()
 {
+    memo()->window()->show();
+    memo()->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(memo()->window()));
     memo()->setFocus();
     memo()->set_caret(memo()->length());
     const QString before = memo()->text();
-    QTest::keyClick(memo(), Qt::Key_Tab);
-    QTest::keyClick(memo(), Qt::Key_Backtab, Qt::ShiftModifier);
+    // With the text a keyboard sends, so that nothing but the control's own rule keeps it out.
+    QCOMPARE(QApplication::focusWidget(), memo());
+    QTest::sendKeyEvent(QTest::Click, memo(), Qt::Key_Tab, u"\t"_s, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, memo(), Qt::Key_Backtab, QString(), Qt::ShiftModifier);
     QCOMPARE(memo()->text(), before);
+    QCOMPARE(QApplication::focusWidget(), memo()); // the focus stays: the editor is its window's only control
 
     memo()->set_text(QString(300, u'x'));
     QCOMPARE(memo()->line_count(), 1);

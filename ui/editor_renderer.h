@@ -1,0 +1,31 @@
+// Paints the editor's lines: the selection, the coloured runs of the shown columns, and the input method's
+// text being composed, inline at the caret with the rest of the line pushed aside.
+#pragma once
+
+#include "core/markup_colouring.h"
+#include "core/text_buffer.h"
+#include "ui/editor_layout.h"
+
+#include <QPalette>
+#include <QString>
+
+class QPainter;
+
+struct EditorPaintState
+{
+    const zarvik::TextBuffer &buffer;
+    const EditorLayout &layout;
+    zarvik::MarkupColouring *colouring = nullptr; // null: the palette's text colour throughout
+    const QPalette &palette;
+    qsizetype selection_start = 0;
+    qsizetype selection_end = 0;
+    double origin = 0; // the viewport x of the text's x 0
+    // Text being composed, shown at `preedit_position` (-1: none), `preedit_width` wide.
+    QString preedit;
+    qsizetype preedit_position = -1;
+    double preedit_width = 0;
+};
+
+// Paints `line` at viewport y `y`, only the columns between the text's x `left` and `right`.
+void paint_editor_line(QPainter &painter, const EditorPaintState &state, qsizetype line, int y, double left,
+                       double right);
