@@ -12,7 +12,7 @@ runs=${ZARVIK_BENCH_RUNS:-5}
 jobs=${ZARVIK_BENCH_JOBS:-}
 
 # --- Tools: the build's own, then the reference editor and what drives the windows.
-bash scripts/deps.sh featherpad xdotool time xvfb procps perl
+bash scripts/deps.sh featherpad kwrite xdotool time xvfb procps perl
 
 # --- Build: release mode, the program and the benchmark only.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARVIK_BUILD_BENCH=ON \
@@ -227,6 +227,8 @@ done
       done
     done
   done
+  # Keys and Open through the real program, against one frame and kwrite.
+  bash "$(dirname "$0")/keys.sh" "$program" "$large" "$runs"
 } >"$work/all.txt"
 
 awk -v runs="$runs" '
@@ -301,6 +303,12 @@ END {
     timed("Idle 3 s with the caret blinking in the one-line " shown " page: processor time",
       "idle_one_line_" size, "wall time, at 2 % of one core", 0.02)
   }
+  timed("The first key after Open of a 20 MB page, real program: interface thread's time (" \
+    samples["key_first_after_open_real"] " runs)", "key_first_after_open_real", "one frame", 1)
+  timed("The 25th key (recovery copy) in a 20 MB page, real program: interface thread's time (" \
+    samples["key_autosave_real"] " runs)", "key_autosave_real", "one frame", 1)
+  timed("Open of a 20 MB page until the process is idle, whole process under Xvfb (" \
+    samples["open_until_idle_20mb"] " runs)", "open_until_idle_20mb", "kwrite", 0.8)
   timed("PageDown in a 20 MB page, painted (" samples["page_down_20mb"] " pages)", "page_down_20mb",
     "one frame", 1)
   timed("Select All + Delete in a 20 MB page", "select_all_delete_20mb", "limit", 1)

@@ -257,8 +257,10 @@ void bench_keystrokes(Twindow_form *small_window, QPlainTextEdit *bare, int coun
         }
         const qint64 ours = keystroke(memo, index);
         large.ours.push_back(ours);
-        if (window_form->change_count() == 0) { // this keystroke wrote the recovery file
+        if (window_form->change_count() == 0) { // this keystroke took the recovery copy
             autosave.ours.push_back(ours);
+            // Written on the recovery file's own thread; the keystroke only took the text.
+            window_form->wait_for_recovery_copy();
             const QByteArray bytes = window_form->document_text().to_utf8_crlf();
             if (read_file(zarvik::recovery_path()) != bytes)
                 fail(u"the recovery file does not hold the editor's text"_s);

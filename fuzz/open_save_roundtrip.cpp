@@ -36,8 +36,13 @@ void check_file_round_trip(QByteArrayView file)
         // The editor's shadow copy normalises the bytes, the control the text: both must agree.
         require(zarvik::decode_text(zarvik::crlf_line_breaks(file), encoding) == text,
                 "normalising bytes and normalising text disagree");
-    } else {
+    } else if (zarvik::first_lone_surrogate_unit(file, encoding) < 0) {
         require(zarvik::encode_text(decoded, encoding) == file.toByteArray(), "utf-16 file not kept");
+        require(zarvik::decode_text(saved, encoding) == text, "utf-16 save does not read back");
+    } else {
+        // A lone surrogate opens as U+FFFD: the save is whole UTF-16 that reads back as the text.
+        require(zarvik::first_lone_surrogate_unit(saved, encoding) < 0, "utf-16 save keeps a lone surrogate");
+        require(zarvik::detect_encoding(saved) == encoding, "utf-16 save is not read as utf-16");
         require(zarvik::decode_text(saved, encoding) == text, "utf-16 save does not read back");
     }
 }

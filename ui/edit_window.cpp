@@ -253,7 +253,7 @@ void Twindow_form::prepare_for_edits()
     // Shared, not copied: the thread only reads them, and an edit meanwhile copies before it writes.
     QString view_text = Memo1->buffer().unprepared_text();
     QByteArray bytes = text_.unprepared_bytes();
-    if (view_text.size() + bytes.size() < 1024 * 1024)
+    if (view_text.size() + bytes.size() < qsizetype(1024) * 1024)
         return; // a small page's first edit costs nothing worth a thread
     const quint64 view_revision = Memo1->buffer().revision();
     const quint64 bytes_revision = text_.revision();
