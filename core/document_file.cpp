@@ -396,6 +396,12 @@ bool changed_by_others(const QString &path, const FileStamp &known)
     return now.exists && now != known;
 }
 
+QString changed_by_others_question(const QString &path)
+{
+    return u"Файл %1 изменён другой программой после открытия или сохранения.\r\n"
+           u"Записать текст редактора поверх него?"_s.arg(QDir::toNativeSeparators(path));
+}
+
 WriteResult write_whole_file(const QString &path, const QList<QByteArrayView> &chunks, Durability durability)
 {
     if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())

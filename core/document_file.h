@@ -80,5 +80,7 @@ FileStamp file_stamp(const QString &path);
 // Whether a save over path would overwrite what another program wrote after `known` was taken: the file is
 // there and differs from it. A file that has gone meanwhile loses nothing by the save, so it does not count.
 bool changed_by_others(const QString &path, const FileStamp &known);
+// The question asked before such a save: Yes overwrites, No keeps the file and the editor's text.
+QString changed_by_others_question(const QString &path);
 
 } // namespace zarvik

@@ -4,6 +4,10 @@
 #include "core/charset_declaration.h"
 #include "core/line_breaks.h"
 
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
 namespace zarvik {
 
 LoadedDocument decode_document(QByteArrayView bytes)
@@ -42,6 +46,15 @@ LoadedDocument decode_document(QByteArrayView bytes)
     // Read from the text, not the bytes, as a save reads it: a UTF-16 file's declaration is not ASCII bytes.
     loaded.declaration = declared_charset(loaded.text);
     return loaded;
+}
+
+QString replaced_surrogates_notice(const QString &path, const LoadedDocument &loaded)
+{
+    // One arg() call: a "%2" in the file's name must stay as it is.
+    return u"В файле %1 есть одиночные суррогаты UTF-16, первый в строке %2, столбце %3. Они заменены знаком "
+           u"\uFFFD: при сохранении файл будет записан правильным UTF-16."_s.arg(
+               QDir::toNativeSeparators(path), QString::number(loaded.replaced_line),
+               QString::number(loaded.replaced_column));
 }
 
 LoadedDocument load_document(const QString &path, qint64 size_limit)

@@ -21,8 +21,8 @@ struct LoadedDocument
     // The charset the text declared on opening (see save_encoding): while the page declares the same, a
     // save keeps `encoding` even where the two disagree.
     std::optional<Charset> declaration;
-    // Where the first lone surrogate of a UTF-16 file stood (line and column from 1, columns in UTF-16 units),
-    // now U+FFFD: the file could not be written back as it was. 0 when there was none.
+    // Where the first lone surrogate of a UTF-16 file stood (line and column from 1, columns in UTF-16
+    // units), now U+FFFD: the file could not be written back as it was. 0 when there was none.
     int replaced_line = 0;
     int replaced_column = 0;
 };
@@ -32,5 +32,9 @@ LoadedDocument load_document(const QString &path, qint64 size_limit = document_s
 
 // Decodes bytes already read (the same rules as load_document).
 LoadedDocument decode_document(QByteArrayView bytes);
+
+// The notice shown when a file's lone surrogates were replaced (replaced_line > 0), naming the first one's
+// place.
+QString replaced_surrogates_notice(const QString &path, const LoadedDocument &loaded);
 
 } // namespace zarvik

@@ -356,14 +356,7 @@ void Tmain_form::open_document(const QString &path)
     set_captions(zarvik::document_caption(path));
     emit document_path_changed(document_path_);
     if (loaded.replaced_line > 0)
-        show_notice(
-            QMessageBox::Warning,
-            u"В файле %1 есть одиночные суррогаты UTF-16, первый в строке %2, столбце %3. Они заменены "
-            u"знаком \uFFFD: при сохранении файл будет записан правильным UTF-16."_s
-                .arg(QDir::toNativeSeparators(path))
-                .arg(loaded.replaced_line)
-                .arg(loaded.replaced_column),
-            this);
+        show_notice(QMessageBox::Warning, zarvik::replaced_surrogates_notice(path, loaded), this);
 }
 
 bool Tmain_form::save_to(const QString &path)
@@ -432,9 +425,7 @@ void Tmain_form::F_saveClick()
     }
     // Another program (another editor, a version control checkout) may have written the file meanwhile.
     if (zarvik::changed_by_others(document_path_, disk_stamp_) &&
-        !ask_yes_no(u"Файл %1 изменён другой программой после открытия или сохранения.\r\n"
-                    u"Записать текст редактора поверх него?"_s.arg(QDir::toNativeSeparators(document_path_)),
-                    this))
+        !ask_yes_no(zarvik::changed_by_others_question(document_path_), this))
         return;
     if (save_to(document_path_))
         editor_->set_modified(false);
