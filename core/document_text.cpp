@@ -138,6 +138,24 @@ qsizetype skip_units_forward(const char *p, qsizetype from, qsizetype end, qsize
     return i;
 }
 
+// The byte from which `units` editor units reach `to` (at least `from`): a character's first byte.
+qsizetype skip_units_backward(const char *p, qsizetype from, qsizetype to, qsizetype units)
+{
+    constexpr qsizetype block = 512;
+    qsizetype i = to;
+    qsizetype seen = 0;
+    while (i - from >= block) {
+        const qsizetype block_units = count_units_and_breaks(QByteArrayView(p + i - block, block)).units;
+        if (seen + block_units >= units)
+            break;
+        seen += block_units;
+        i -= block;
+    }
+    while (seen < units && i > from)
+        seen += unit_weight[static_cast<unsigned char>(p[--i])];
+    return i;
+}
+
 } // namespace
 
 qsizetype DocumentText::count_units(QByteArrayView bytes)
@@ -318,9 +336,17 @@ QString DocumentText::text() const
 
 qsizetype DocumentText::logical_byte(qsizetype position) const
 {
-    if (position <= gap_units_)
-        return skip_units_forward(buffer_.constData(), 0, gap_begin_, position);
-    return gap_begin_ + (byte_after_units(gap_end_, position - gap_units_) - gap_end_);
+    // Counted from the nearest known place: the start, either side of the gap, or the end.
+    const char *p = buffer_.constData();
+    if (position <= gap_units_) {
+        if (position <= gap_units_ - position)
+            return skip_units_forward(p, 0, gap_begin_, position);
+        return skip_units_backward(p, 0, gap_begin_, gap_units_ - position);
+    }
+    if (position - gap_units_ <= total_units_ - position)
+        return gap_begin_ + (byte_after_units(gap_end_, position - gap_units_) - gap_end_);
+    return gap_begin_ +
+           (skip_units_backward(p, gap_end_, buffer_.size(), total_units_ - position) - gap_end_);
 }
 
 QString DocumentText::mid(qsizetype position, qsizetype count) const
