@@ -108,9 +108,8 @@ std::variant<SearchRule, SearchError> SearchRule::make(const SearchQuery &query)
         pattern_options |= QRegularExpression::MultilineOption; // ^ and $ at every line
     rule.expression_ = QRegularExpression(pattern, pattern_options);
     if (!rule.expression_.isValid()) {
-        return SearchError{
-            u"Ошибка в регулярном выражении (знак %1): %2."_s.arg(rule.expression_.patternErrorOffset() + 1)
-                .arg(rule.expression_.errorString())};
+        return SearchError{u"Ошибка в регулярном выражении (знак %1): %2."_s.arg(
+            QString::number(rule.expression_.patternErrorOffset() + 1), rule.expression_.errorString())};
     }
     rule.expression_.optimize();
     return rule;

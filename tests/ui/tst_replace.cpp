@@ -49,7 +49,8 @@ private:
     static QStringList take_notices()
     {
         QStringList texts;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        for (QWidget *widget : windows) {
             auto *box = qobject_cast<QMessageBox *>(widget);
             if (box && box->isVisible()) {
                 texts << box->text();
