@@ -194,9 +194,7 @@ SearchMatch SearchRule::find(const DocumentText &text, qsizetype from, SearchDir
     qsizetype position = text.find_from(query_.pattern, from);
     bool wrapped = false;
     if (position < 0 && from > 0) {
-        position = text.find_from(query_.pattern, 0);
-        if (position >= from)
-            position = -1; // cannot happen: nothing was found from `from`
+        position = text.find_from(query_.pattern, 0); // nothing from `from` on: it starts before
         wrapped = position >= 0;
     }
     if (position < 0)
