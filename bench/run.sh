@@ -279,6 +279,10 @@ END {
   process_row("The same start-up: peak memory", "start", 4, 1)
   timed("Find of a string near the end of a 20 MB page (" samples["find_20mb"] " searches)", "find_20mb",
     "QByteArrayMatcher", 2)
+  timed("Find next (F3) from nine tenths of a 20 MB page (" samples["find_next_20mb"] " searches)",
+    "find_next_20mb", "QByteArrayMatcher from the same byte", 2)
+  timed("Replace all of a closing tag in a 20 MB page (" samples["replace_all_20mb"] " rounds)",
+    "replace_all_20mb", "QString::replace + one Open of the result", 1.5)
   timed("Table wizard 100 × 100 into a 20 MB page (" samples["table_100x100_20mb"] " insertions)",
     "table_100x100_20mb", "insertText on a bare control", 1.5)
   timed("Open of a 20 MB page until shown, markup coloured (" samples["colouring_open_20mb"] " opens each)",

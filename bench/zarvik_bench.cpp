@@ -8,6 +8,7 @@
 #include "core/markup.h"
 #include "core/page_template.h"
 #include "core/recovery.h"
+#include "core/text_search.h"
 #include "ui/edit_window.h"
 #include "ui/forms.h"
 #include "ui/main_panel.h"
@@ -320,6 +321,81 @@ void bench_find(const QString &needle, int repetitions)
     report("find_20mb", samples);
     std::printf("INFO Find: std::string_view::find over the same bytes took %.1f ms (median).\n",
                 double(median(string_view_find)) / 1e6);
+}
+
+// "Найти далее" from nine tenths of the page: our command from the caret (the match found, selected and
+// scrolled into view) against the byte matcher from the same byte.
+void bench_find_next(const QString &needle, int repetitions)
+{
+    EditorView *memo = window_form->Memo1;
+    const zarvik::DocumentText &document = window_form->document_text();
+    const QByteArray bytes = document.to_utf8_crlf();
+    const QByteArray pattern = needle.toUtf8();
+    const qsizetype start = document.length() * 9 / 10;
+    QByteArray before;
+    zarvik::append_utf8_crlf(document.mid(0, start), before);
+    const qsizetype start_byte = before.size();
+    auto made = zarvik::SearchRule::make({needle, {}});
+    const auto *rule = std::get_if<zarvik::SearchRule>(&made);
+    if (!rule)
+        fail(u"find next: no rule for the needle"_s);
+
+    Samples samples;
+    zarvik::SearchMatch match;
+    qsizetype found = -1;
+    for (int round = 0; round < repetitions; ++round) {
+        memo->set_caret(start);
+        samples.ours.push_back(
+            time_ns([&] { match = window_form->select_match(*rule, zarvik::SearchDirection::Forward); }));
+        samples.reference.push_back(time_ns([&] {
+            const QByteArrayMatcher matcher(pattern);
+            found = matcher.indexIn(bytes, start_byte);
+        }));
+    }
+    if (!match.found() || match.wrapped || found < 0)
+        fail(u"find next: the needle was not found after nine tenths of the page"_s);
+    if (memo->selected_text() != needle)
+        fail(u"find next: the match is not selected"_s);
+    report("find_next_20mb", samples);
+}
+
+// "Заменить все" of a closing tag found on most lines against QString::replace of the same text and one
+// Open of the result (the editor taking a whole new text). The page is put back between rounds.
+void bench_replace_all(int repetitions)
+{
+    const QString pattern = u"</li>"_s;
+    const QString replacement = u"</li >"_s;
+    const QString original = window_form->Memo1->text();
+    const QByteArray original_bytes = window_form->document_text().to_utf8_crlf();
+    auto made = zarvik::SearchRule::make({pattern, {}});
+    const auto *rule = std::get_if<zarvik::SearchRule>(&made);
+    if (!rule)
+        fail(u"replace all: no rule"_s);
+
+    Samples samples;
+    qsizetype count = 0;
+    QString expected;
+    for (int round = 0; round < repetitions; ++round) {
+        samples.ours.push_back(time_ns([&] { count = window_form->replace_all(*rule, replacement); }));
+        if (round == 0)
+            expected = window_form->Memo1->text();
+        window_form->load_text(original, original_bytes);
+        settle();
+        samples.reference.push_back(time_ns([&] {
+            QString replaced = original;
+            replaced.replace(pattern, replacement);
+            QByteArray replaced_bytes;
+            zarvik::append_utf8_crlf(replaced, replaced_bytes);
+            window_form->load_text(std::move(replaced), std::move(replaced_bytes));
+        }));
+        if (round == 0 && window_form->Memo1->text() != expected)
+            fail(u"replace all: the result differs from QString::replace"_s);
+        window_form->load_text(original, original_bytes);
+        settle();
+    }
+    std::printf("INFO Replace all: %lld matches of %s replaced in each round.\n",
+                static_cast<long long>(count), qPrintable(pattern));
+    report("replace_all_20mb", samples);
 }
 
 // The table wizard's OK (100 x 100) against inserting the same text at the same place in the bare control.
@@ -702,10 +778,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption tables_option(u"tables"_s, u"Table insertions."_s, u"n"_s, u"11"_s);
     const QCommandLineOption only_option(
         u"only"_s,
-        u"Runs only these cases (open, keystrokes, find, table, one-line, edits, colouring, accessibility), "
-        u"for "
-        u"profiling."_s,
-        u"cases"_s, u"open,keystrokes,find,table,one-line,edits,colouring,accessibility"_s);
+        u"Runs only these cases (open, keystrokes, find, find-next, replace-all, table, one-line, edits, "
+        u"colouring, accessibility), for profiling."_s,
+        u"cases"_s,
+        u"open,keystrokes,find,find-next,replace-all,table,one-line,edits,colouring,accessibility"_s);
     const QCommandLineOption one_line_option(
         u"one-line"_s, u"One-line pages (UTF-8) of 3 MB and 10 MB, comma-separated, for the one-line case."_s,
         u"paths"_s);
@@ -748,6 +824,10 @@ int main(int argc, char *argv[])
         bench_keystrokes(small_window, bare, parser.value(keystrokes_option).toInt(), root.path());
     if (cases.contains(u"find"_s))
         bench_find(needle, parser.value(finds_option).toInt());
+    if (cases.contains(u"find-next"_s))
+        bench_find_next(needle, parser.value(finds_option).toInt());
+    if (cases.contains(u"replace-all"_s))
+        bench_replace_all(5);
     if (cases.contains(u"table"_s))
         bench_table(bare, parser.value(tables_option).toInt());
     const QStringList one_line_pages = parser.value(one_line_option).split(u',', Qt::SkipEmptyParts);

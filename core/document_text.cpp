@@ -138,6 +138,24 @@ qsizetype skip_units_forward(const char *p, qsizetype from, qsizetype end, qsize
     return i;
 }
 
+// The byte from which `units` editor units reach `to` (at least `from`): a character's first byte.
+qsizetype skip_units_backward(const char *p, qsizetype from, qsizetype to, qsizetype units)
+{
+    constexpr qsizetype block = 512;
+    qsizetype i = to;
+    qsizetype seen = 0;
+    while (i - from >= block) {
+        const qsizetype block_units = count_units_and_breaks(QByteArrayView(p + i - block, block)).units;
+        if (seen + block_units >= units)
+            break;
+        seen += block_units;
+        i -= block;
+    }
+    while (seen < units && i > from)
+        seen += unit_weight[static_cast<unsigned char>(p[--i])];
+    return i;
+}
+
 } // namespace
 
 qsizetype DocumentText::count_units(QByteArrayView bytes)
@@ -316,20 +334,28 @@ QString DocumentText::text() const
     return text;
 }
 
+qsizetype DocumentText::logical_byte(qsizetype position) const
+{
+    // Counted from the nearest known place: the start, either side of the gap, or the end.
+    const char *p = buffer_.constData();
+    if (position <= gap_units_) {
+        if (position <= gap_units_ - position)
+            return skip_units_forward(p, 0, gap_begin_, position);
+        return skip_units_backward(p, 0, gap_begin_, gap_units_ - position);
+    }
+    if (position - gap_units_ <= total_units_ - position)
+        return gap_begin_ + (byte_after_units(gap_end_, position - gap_units_) - gap_end_);
+    return gap_begin_ +
+           (skip_units_backward(p, gap_end_, buffer_.size(), total_units_ - position) - gap_end_);
+}
+
 QString DocumentText::mid(qsizetype position, qsizetype count) const
 {
     position = std::clamp<qsizetype>(position, 0, total_units_);
     count = std::clamp<qsizetype>(count, 0, total_units_ - position);
     if (count == 0)
         return {};
-    // Byte offsets in the logical (gap-free) text.
     const auto [front, back] = utf8_crlf_spans();
-    const qsizetype front_size = front.size();
-    auto logical_byte = [&, front_data = front.data()](qsizetype units) -> qsizetype {
-        if (units <= gap_units_)
-            return skip_units_forward(front_data, 0, front_size, units);
-        return front_size + (byte_after_units(gap_end_, units - gap_units_) - gap_end_);
-    };
     const qsizetype from = logical_byte(position);
     const qsizetype to = logical_byte(position + count);
     QByteArray bytes;
@@ -388,6 +414,57 @@ TextSearchHit DocumentText::find_first(QStringView needle) const
     hit.offset = before.units + before.breaks;
     hit.length = count_units(pattern);
     return hit;
+}
+
+} // namespace zarvik
+
+namespace zarvik {
+
+qsizetype DocumentText::logical_index_in(const QByteArrayMatcher &matcher, qsizetype pattern_size,
+                                         qsizetype from) const
+{
+    const auto [front, back] = utf8_crlf_spans();
+    if (from < front.size()) {
+        const qsizetype in_front = matcher.indexIn(front, from);
+        if (in_front >= 0)
+            return in_front;
+        // A match may straddle the gap: the seam holds the front's last bytes and the back's first.
+        const qsizetype seam_start = std::max(from, front.size() - (pattern_size - 1));
+        if (pattern_size > 1 && seam_start < front.size() && !back.isEmpty()) {
+            QByteArray seam;
+            seam.append(front.sliced(seam_start));
+            seam.append(back.first(std::min(pattern_size - 1, back.size())));
+            const qsizetype in_seam = matcher.indexIn(seam);
+            if (in_seam >= 0)
+                return seam_start + in_seam;
+        }
+    }
+    const qsizetype back_from = std::max<qsizetype>(0, from - front.size());
+    if (back_from >= back.size())
+        return -1;
+    const qsizetype in_back = matcher.indexIn(back, back_from);
+    return in_back < 0 ? -1 : front.size() + in_back;
+}
+
+qsizetype DocumentText::find_from(QStringView needle, qsizetype from) const
+{
+    if (needle.isEmpty())
+        return -1;
+    from = std::clamp<qsizetype>(from, 0, total_units_);
+    QByteArray pattern;
+    append_utf8_crlf(needle, pattern);
+    const QByteArrayMatcher matcher(pattern);
+    const qsizetype from_byte = logical_byte(from);
+    const qsizetype match = logical_index_in(matcher, pattern.size(), from_byte);
+    if (match < 0)
+        return -1;
+    // Units between the start and the match, counted from the nearer of the start point and the gap.
+    const auto [front, back] = utf8_crlf_spans();
+    if (match <= front.size())
+        return from + count_units(front.sliced(from_byte, match - from_byte));
+    if (from_byte >= front.size())
+        return from + count_units(back.sliced(from_byte - front.size(), match - from_byte));
+    return gap_units_ + count_units(back.first(match - front.size()));
 }
 
 } // namespace zarvik

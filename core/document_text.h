@@ -6,6 +6,7 @@
 #include "core/line_breaks.h"
 
 #include <QByteArray>
+#include <QByteArrayMatcher>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -54,6 +55,9 @@ public:
     // First occurrence of `needle` (exact, case-sensitive), scanning from the start; an empty needle or one
     // holding a line break character is not found (position -1).
     TextSearchHit find_first(QStringView needle) const;
+    // Editor position of the first occurrence of `needle` (exact bytes, as find_first) starting at or after
+    // editor position `from` (clamped); -1 when none, or for an empty needle.
+    qsizetype find_from(QStringView needle, qsizetype from) const;
 
     // Storage ready for edits, made away from the interface thread as TextBuffer's is: after
     // assign_utf8_crlf() the bytes have no gap, and the first edit would copy them whole.
@@ -79,6 +83,11 @@ private:
     void replace(qsizetype position, qsizetype removed, QStringView added, QString *removed_text);
     void move_gap_to(qsizetype position);
     qsizetype byte_after_units(qsizetype from_byte, qsizetype units) const;
+    // The byte offset of editor position `position` in the gap-free text.
+    qsizetype logical_byte(qsizetype position) const;
+    // Where `matcher` first matches at or after logical byte `from`, straddling the gap too; -1 if nowhere.
+    qsizetype logical_index_in(const QByteArrayMatcher &matcher, qsizetype pattern_size,
+                               qsizetype from) const;
     void make_room(qsizetype bytes);
 
     QByteArray buffer_;

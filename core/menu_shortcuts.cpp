@@ -33,6 +33,12 @@ std::optional<MenuCommand> menu_command_for_key(int key, Qt::KeyboardModifiers m
     case Qt::Key_A:
     case 0x0424: // Ф
         return MenuCommand::SelectAll;
+    case Qt::Key_F:
+    case 0x0410: // А
+        return MenuCommand::Find;
+    case Qt::Key_H:
+    case 0x0420: // Р
+        return MenuCommand::Replace;
     default:
         return std::nullopt;
     }

@@ -308,6 +308,48 @@ void Twindow_form::move_caret_to(int line, int column)
     Memo1->setFocus();
 }
 
+zarvik::SearchMatch Twindow_form::select_match(const zarvik::SearchRule &rule,
+                                               zarvik::SearchDirection direction)
+{
+    const qsizetype from =
+        direction == zarvik::SearchDirection::Forward ? Memo1->selection_end() : Memo1->selection_start();
+    const zarvik::SearchMatch match = rule.find(text_, from, direction);
+    if (match.found()) {
+        Memo1->set_selection(match.position, match.position + match.length);
+        Memo1->ensure_caret_visible();
+    }
+    return match;
+}
+
+bool Twindow_form::replace_selected_match(const zarvik::SearchRule &rule, const QString &replacement)
+{
+    if (!Memo1->has_selection())
+        return false;
+    const qsizetype start = Memo1->selection_start();
+    // The whole text: an expression may look before and after the selection.
+    const std::optional<QString> text =
+        rule.replacement_at(Memo1->text(), start, Memo1->selection_end() - start, replacement);
+    if (!text)
+        return false;
+    Memo1->insert_text(*text);
+    Memo1->set_selection(start, Memo1->caret_position());
+    Memo1->ensure_caret_visible();
+    return true;
+}
+
+qsizetype Twindow_form::replace_all(const zarvik::SearchRule &rule, const QString &replacement)
+{
+    const zarvik::SearchRule::ReplaceAll result = rule.replace_all(Memo1->text(), replacement);
+    if (result.count == 0)
+        return 0;
+    // One range from the first match to the end of the last: one change, one undo step, one repaint.
+    Memo1->set_selection(result.first, result.old_end);
+    Memo1->insert_text(result.text.sliced(result.first, result.new_end - result.first));
+    Memo1->set_selection(result.last_position, result.last_position + result.last_length);
+    Memo1->ensure_caret_visible();
+    return result.count;
+}
+
 void Twindow_form::E_undoClick()
 {
     const zarvik::UndoPlan plan = history_.undo_plan(text_);

@@ -8,6 +8,7 @@
 #include "core/recovery.h"
 #include "core/recovery_writer.h"
 #include "core/text_codec.h"
+#include "core/text_search.h"
 #include "ui/editor_view.h"
 
 #include <QColor>
@@ -83,6 +84,16 @@ public:
     // into view and gives the editor the focus. A line past the end means the last line; a column past the
     // line's end, its end.
     void move_caret_to(int line, int column);
+
+    // Selects the next match of `rule` after the selection (backward: before it), going round the text once,
+    // and scrolls it into view; nothing changes when there is none.
+    zarvik::SearchMatch select_match(const zarvik::SearchRule &rule, zarvik::SearchDirection direction);
+    // Replaces the selection by `replacement` when the selection is a match of `rule`, as one change, and
+    // selects what replaced it. Returns whether it did.
+    bool replace_selected_match(const zarvik::SearchRule &rule, const QString &replacement);
+    // Replaces every match as one change (one notification, one step of either undo) and selects the last
+    // replacement. Returns how many it replaced.
+    qsizetype replace_all(const zarvik::SearchRule &rule, const QString &replacement);
 
     void E_undoClick();
     void E_cutClick();

@@ -78,6 +78,7 @@ void Tfind1::cansel_btnClick()
 void Tfind1::find_btnClick()
 {
     const QString text = find_edit->text();
+    emit searched(text);
     const zarvik::TextSearchHit hit = editor_->document_text().find_first(text);
     if (hit.position < 0) {
         QMessageBox box(QMessageBox::Question, program_title(), u"Строка "_s + text + u" не найдена!"_s,

@@ -26,6 +26,10 @@ public:
     // Closes (hides) the window, which empties the field.
     void cansel_btnClick();
 
+signals:
+    // A search was made for `text` (found or not): "Найти далее" looks for it next.
+    void searched(const QString &text);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

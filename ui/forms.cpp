@@ -14,6 +14,7 @@
 #include "ui/img_wiz.h"
 #include "ui/main_panel.h"
 #include "ui/page_check_window.h"
+#include "ui/replace_form.h"
 #include "ui/shortcut_router.h"
 #include "ui/table_wiz.h"
 #include "ui/tables_panel.h"
@@ -35,6 +36,7 @@ Timg_form *img_form = nullptr;
 Ttable_form *table_form = nullptr;
 Tfind1 *find1 = nullptr;
 Tcheck_form *check_form = nullptr;
+Treplace1 *replace1 = nullptr;
 
 void create_forms()
 {
@@ -66,6 +68,8 @@ void create_forms()
     find1->set_editor(window_form);
     main_form->set_find_window(find1);
     check_form = new Tcheck_form(main_form);
+    replace1 = new Treplace1(main_form);
+    main_form->set_replace_window(replace1);
     connect_forms();
     install_shortcut_router(main_form, browser_form);
 }
@@ -139,6 +143,29 @@ void connect_forms()
         main_form->show_editor(); // the browser view may stand in its place
         window_form->move_caret_to(line, column);
     });
+    // "Найти далее" looks for what either window searched last; the replace window's requests are done by
+    // the editor and their outcome said back in the window.
+    QObject::connect(find1, &Tfind1::searched, main_form, [](const QString &text) {
+        main_form->set_last_search({text, {}});
+    });
+    QObject::connect(replace1, &Treplace1::searched, main_form, &Tmain_form::set_last_search);
+    QObject::connect(replace1, &Treplace1::find_requested, window_form, [](const zarvik::SearchRule &rule) {
+        replace1->show_match(window_form->select_match(rule, zarvik::SearchDirection::Forward));
+    });
+    QObject::connect(replace1, &Treplace1::replace_requested, window_form,
+                     [](const zarvik::SearchRule &rule, const QString &replacement) {
+                         // The first press selects a match, the next replaces it: nothing is replaced
+                         // unseen.
+                         if (window_form->replace_selected_match(rule, replacement))
+                             replace1->show_replaced(1);
+                         else
+                             replace1->show_match(
+                                 window_form->select_match(rule, zarvik::SearchDirection::Forward));
+                     });
+    QObject::connect(replace1, &Treplace1::replace_all_requested, window_form,
+                     [](const zarvik::SearchRule &rule, const QString &replacement) {
+                         replace1->show_replaced(window_form->replace_all(rule, replacement));
+                     });
 }
 
 void destroy_forms()
@@ -156,6 +183,7 @@ void destroy_forms()
     table_form = nullptr;
     find1 = nullptr;
     check_form = nullptr;
+    replace1 = nullptr;
 }
 
 void open_start_page(const QString &path, qsizetype not_opened)

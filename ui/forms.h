@@ -1,5 +1,5 @@
-// The program's windows (the eleven it always had and the page check), reachable through process-wide
-// references.
+// The program's windows (the eleven it always had, the page check and the replace window), reachable through
+// process-wide references.
 #pragma once
 
 #include <QString>
@@ -16,6 +16,7 @@ class Timg_form;
 class Ttable_form;
 class Tfind1;
 class Tcheck_form;
+class Treplace1;
 
 extern Tmain_form *main_form;
 extern Tcommon_form *common_form;
@@ -29,6 +30,7 @@ extern Timg_form *img_form;
 extern Ttable_form *table_form;
 extern Tfind1 *find1;
 extern Tcheck_form *check_form;
+extern Treplace1 *replace1;
 
 // Creates the windows in their fixed order (each sees those created before it), places them and shows
 // the palettes and the editor; the main window is shown by the caller when the event loop starts.

@@ -143,6 +143,17 @@ void Tmain_form::set_find_window(QWidget *find)
     find_ = find;
 }
 
+void Tmain_form::set_replace_window(QWidget *replace)
+{
+    replace_ = replace;
+}
+
+void Tmain_form::set_last_search(const zarvik::SearchQuery &query)
+{
+    if (!query.pattern.isEmpty())
+        last_search_ = query;
+}
+
 void Tmain_form::arrange_windows()
 {
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
@@ -274,6 +285,42 @@ void Tmain_form::E_findClick()
     find_->show();
     find_->raise();
     find_->activateWindow();
+}
+
+void Tmain_form::E_findnextClick()
+{
+    find_again(zarvik::SearchDirection::Forward);
+}
+
+void Tmain_form::E_findprevClick()
+{
+    find_again(zarvik::SearchDirection::Backward);
+}
+
+void Tmain_form::find_again(zarvik::SearchDirection direction)
+{
+    // Nothing searched yet: the window where a search is typed.
+    auto made = zarvik::SearchRule::make(last_search_);
+    const auto *rule = std::get_if<zarvik::SearchRule>(&made);
+    if (!rule) {
+        E_findClick();
+        return;
+    }
+    const zarvik::SearchMatch match = editor_->select_match(*rule, direction);
+    if (!match.found())
+        show_notice(QMessageBox::Information,
+                    u"Строка «%1» не найдена (%2)."_s.arg(last_search_.pattern,
+                                                          zarvik::options_description(last_search_.options)),
+                    editor_);
+    else if (match.wrapped)
+        show_notice(QMessageBox::Information, zarvik::wrap_notice(direction), editor_);
+}
+
+void Tmain_form::E_replaceClick()
+{
+    replace_->show();
+    replace_->raise();
+    replace_->activateWindow();
 }
 
 void Tmain_form::E_cutClick()

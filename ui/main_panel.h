@@ -4,6 +4,7 @@
 
 #include "core/document_file.h"
 #include "core/palette_buttons.h"
+#include "core/text_search.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -34,6 +35,7 @@ public:
             *N3 = nullptr, *F_print = nullptr, *F_printersetup = nullptr, *N4 = nullptr, *F_exit = nullptr;
     QAction *E_undo = nullptr, *N2 = nullptr, *E_find = nullptr, *N5 = nullptr, *E_cut = nullptr,
             *E_copy = nullptr, *E_paste = nullptr, *E_selectall = nullptr;
+    QAction *N6 = nullptr, *E_findnext = nullptr, *E_findprev = nullptr, *E_replace = nullptr;
     QAction *T_font = nullptr, *T_common = nullptr, *T_tables = nullptr, *T_fonts = nullptr,
             *T_check = nullptr, *T_colouring = nullptr;
 
@@ -60,6 +62,10 @@ public:
     void set_palettes(QWidget *common, QWidget *tables, QWidget *fonts);
     void set_views(Twindow_form *editor, Tbrowser_form *browser);
     void set_find_window(QWidget *find);
+    void set_replace_window(QWidget *replace);
+    // The query "Найти далее" and "Найти ранее" look for: the one last searched in either window.
+    void set_last_search(const zarvik::SearchQuery &query);
+    const zarvik::SearchQuery &last_search() const { return last_search_; }
 
     // Shows the editor in its place, as pressing "Редактор" does.
     void show_editor();
@@ -87,6 +93,9 @@ public:
     void F_printersetupClick();
     void E_undoClick();
     void E_findClick();
+    void E_findnextClick();
+    void E_findprevClick();
+    void E_replaceClick();
     void E_cutClick();
     void E_copyClick();
     void E_pasteClick();
@@ -124,19 +133,21 @@ private:
     void set_captions(const QString &caption);
     bool save_to(const QString &path);
     bool save_as();
+    void find_again(zarvik::SearchDirection direction);
 
-    QWidget *common_ = nullptr, *tables_ = nullptr, *fonts_ = nullptr, *find_ = nullptr;
+    QWidget *common_ = nullptr, *tables_ = nullptr, *fonts_ = nullptr, *find_ = nullptr, *replace_ = nullptr;
+    zarvik::SearchQuery last_search_;
     Twindow_form *editor_ = nullptr;
     Tbrowser_form *browser_ = nullptr;
     int view_toggles_ = 0, toggles_at_press_ = -1; // tell a press of the toggle already down
     bool untitled_ = true;
     int strip_height_ = 0;
     QString help_path_;
-    QString start_folder_;   // current at start-up: an untitled page's links resolve here
-    QString document_path_;  // the save dialog's file name
+    QString start_folder_;         // current at start-up: an untitled page's links resolve here
+    QString document_path_;        // the save dialog's file name
     zarvik::FileStamp disk_stamp_; // the document's file as last read or written here
-    QString open_file_name_; // the open dialog's file name
-    QString open_filter_;    // the filter chosen at each dialog's last accepted run
+    QString open_file_name_;       // the open dialog's file name
+    QString open_filter_;          // the filter chosen at each dialog's last accepted run
     QString save_filter_;
     QList<QPointer<QWidget>> hidden_by_minimize_;
 };

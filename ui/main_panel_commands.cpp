@@ -57,12 +57,16 @@ void Tmain_form::build_menus()
     mmE->setObjectName(u"mmE"_s);
     E_undo = add_item(mmE, "E_undo", u"&Отмена"_s);
     N2 = add_separator_item(mmE, "N2");
-    E_find = add_item(mmE, "E_find", u"&Найти"_s);
+    E_find = add_item(mmE, "E_find", u"&Найти"_s, QKeySequence(Qt::CTRL | Qt::Key_F));
     N5 = add_separator_item(mmE, "N5");
     E_cut = add_item(mmE, "E_cut", u"&Вырезать"_s, QKeySequence(Qt::CTRL | Qt::Key_X));
     E_copy = add_item(mmE, "E_copy", u"&Копировать"_s, QKeySequence(Qt::CTRL | Qt::Key_C));
     E_paste = add_item(mmE, "E_paste", u"Вст&авить"_s, QKeySequence(Qt::CTRL | Qt::Key_V));
     E_selectall = add_item(mmE, "E_selectall", u"Выделить в&се"_s, QKeySequence(Qt::CTRL | Qt::Key_A));
+    N6 = add_separator_item(mmE, "N6");
+    E_findnext = add_item(mmE, "E_findnext", u"Найти &далее"_s, QKeySequence(Qt::Key_F3));
+    E_findprev = add_item(mmE, "E_findprev", u"Найти &ранее"_s, QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    E_replace = add_item(mmE, "E_replace", u"&Заменить..."_s, QKeySequence(Qt::CTRL | Qt::Key_H));
 
     mmT = menuBar()->addMenu(u"&Инструменты"_s);
     mmT->setObjectName(u"mmT"_s);
@@ -98,6 +102,9 @@ void Tmain_form::build_menus()
     connect(E_copy, &QAction::triggered, this, &Tmain_form::E_copyClick);
     connect(E_paste, &QAction::triggered, this, &Tmain_form::E_pasteClick);
     connect(E_selectall, &QAction::triggered, this, &Tmain_form::E_selectallClick);
+    connect(E_findnext, &QAction::triggered, this, &Tmain_form::E_findnextClick);
+    connect(E_findprev, &QAction::triggered, this, &Tmain_form::E_findprevClick);
+    connect(E_replace, &QAction::triggered, this, &Tmain_form::E_replaceClick);
     connect(T_font, &QAction::triggered, this, &Tmain_form::T_fontClick);
     connect(T_common, &QAction::toggled, this, &Tmain_form::T_commonClick);
     connect(T_tables, &QAction::toggled, this, &Tmain_form::T_tablesClick);

@@ -32,6 +32,10 @@ QAction *action_for(const Tmain_form *main_form, zarvik::MenuCommand command)
         return main_form->E_copy;
     case zarvik::MenuCommand::Paste:
         return main_form->E_paste;
+    case zarvik::MenuCommand::Find:
+        return main_form->E_find;
+    case zarvik::MenuCommand::Replace:
+        return main_form->E_replace;
     case zarvik::MenuCommand::SelectAll:
         break;
     }

@@ -119,6 +119,9 @@ void TestPaletteButtons::keys_data()
     QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << int(MenuCommand::Copy);
     QTest::newRow("Ctrl+V") << int(Qt::Key_V) << ctrl << int(MenuCommand::Paste);
     QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << int(MenuCommand::SelectAll);
+    QTest::newRow("Ctrl+F") << int(Qt::Key_F) << ctrl << int(MenuCommand::Find);
+    QTest::newRow("Ctrl+А, the Russian F key") << 0x0410 << ctrl << int(MenuCommand::Find);
+    QTest::newRow("Ctrl+Р, the Russian H key") << 0x0420 << ctrl << int(MenuCommand::Replace);
     QTest::newRow("Ctrl+keypad S") << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::KeypadModifier)
                                    << int(MenuCommand::Save);
     QTest::newRow("Ctrl+Z is the control's own") << int(Qt::Key_Z) << ctrl << -1;
@@ -155,7 +158,7 @@ void TestPaletteButtons::cyrillic_twins_give_the_same_commands()
                 commands.insert(int(*by_latin));
         }
     }
-    QCOMPARE(commands.size(), 8);
+    QCOMPARE(commands.size(), 10); // New, Open, Save, Print, Cut, Copy, Paste, Select all, Find, Replace
     QCOMPARE(zarvik::cyrillic_twin(Qt::Key_0), u'\0');
 }
 

@@ -1,0 +1,284 @@
+// Search rules: one compiled expression for every kind of query, the document's bytes for the plain one.
+#include "core/text_search.h"
+
+#include <QRegularExpressionMatch>
+#include <QRegularExpressionMatchIterator>
+#include <QStringList>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace zarvik {
+
+namespace {
+
+bool is_word_code_point(char32_t code_point)
+{
+    if (code_point == U'_')
+        return true;
+    switch (QChar::category(code_point)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The same class for the expression: letters, digits, marks and "_".
+constexpr auto word_class = u"[\\p{L}\\p{N}\\p{M}_]";
+
+char32_t code_point_before(QStringView text, qsizetype position)
+{
+    const QChar low = text[position - 1];
+    if (low.isLowSurrogate() && position >= 2 && text[position - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(text[position - 2], low);
+    return low.unicode();
+}
+
+char32_t code_point_at(QStringView text, qsizetype position)
+{
+    const QChar high = text[position];
+    if (high.isHighSurrogate() && position + 1 < text.size() && text[position + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(high, text[position + 1]);
+    return high.unicode();
+}
+
+bool holds_line_break(QStringView text)
+{
+    return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(0x2029));
+}
+
+// A backward search looks at this many units before its start point first, then twice as many, and so on.
+constexpr qsizetype backward_window = 4096;
+
+} // namespace
+
+bool inside_word(QStringView text, qsizetype position)
+{
+    if (position <= 0 || position >= text.size())
+        return false;
+    return is_word_code_point(code_point_before(text, position)) &&
+           is_word_code_point(code_point_at(text, position));
+}
+
+QString options_description(const SearchOptions &options)
+{
+    QStringList on{options.case_sensitive ? u"с учётом регистра"_s : u"без учёта регистра"_s};
+    if (options.whole_word)
+        on << u"слово целиком"_s;
+    if (options.regular_expression)
+        on << u"регулярное выражение"_s;
+    return on.join(u", "_s);
+}
+
+QString wrap_notice(SearchDirection direction)
+{
+    return direction == SearchDirection::Forward ? u"Достигнут конец страницы, поиск продолжен с начала."_s
+                                                 : u"Достигнуто начало страницы, поиск продолжен с конца."_s;
+}
+
+std::variant<SearchRule, SearchError> SearchRule::make(const SearchQuery &query)
+{
+    if (query.pattern.isEmpty())
+        return SearchError{u"Строка поиска пуста."_s};
+    SearchRule rule(query);
+    const SearchOptions &options = query.options;
+    QString pattern = options.regular_expression ? query.pattern : QRegularExpression::escape(query.pattern);
+    if (options.whole_word) {
+        // Neither end may fall inside a word: before the match and at its start not both word characters,
+        // and the same at its end.
+        const QString edge = u"(?:(?<!"_s + QString::fromUtf16(word_class) + u")|(?!"_s +
+                             QString::fromUtf16(word_class) + u"))"_s;
+        pattern = edge + u"(?:"_s + pattern + u")"_s + edge;
+    }
+    QRegularExpression::PatternOptions pattern_options = QRegularExpression::UseUnicodePropertiesOption;
+    if (!options.case_sensitive)
+        pattern_options |= QRegularExpression::CaseInsensitiveOption;
+    if (options.regular_expression)
+        pattern_options |= QRegularExpression::MultilineOption; // ^ and $ at every line
+    rule.expression_ = QRegularExpression(pattern, pattern_options);
+    if (!rule.expression_.isValid()) {
+        return SearchError{u"Ошибка в регулярном выражении (знак %1): %2."_s.arg(
+            QString::number(rule.expression_.patternErrorOffset() + 1), rule.expression_.errorString())};
+    }
+    rule.expression_.optimize();
+    return rule;
+}
+
+bool SearchRule::is_byte_searchable() const
+{
+    const SearchOptions &options = query_.options;
+    return options.case_sensitive && !options.whole_word && !options.regular_expression;
+}
+
+SearchMatch SearchRule::next_match(QStringView text, qsizetype from) const
+{
+    if (!query_.options.regular_expression && holds_line_break(query_.pattern))
+        return {};
+    const QRegularExpressionMatch match = expression_.match(text, from);
+    if (!match.hasMatch())
+        return {};
+    return {match.capturedStart(), match.capturedLength(), false};
+}
+
+SearchMatch SearchRule::first_non_empty(QStringView text, qsizetype from, qsizetype before) const
+{
+    while (from <= text.size()) {
+        const SearchMatch match = next_match(text, from);
+        if (!match.found() || match.position >= before)
+            return {};
+        if (match.length > 0)
+            return match;
+        from = match.position + 1;
+    }
+    return {};
+}
+
+SearchMatch SearchRule::last_non_empty(QStringView text, qsizetype from, qsizetype before) const
+{
+    // Scanning from the start would cost the whole text: a window before `before` is tried first.
+    qsizetype window = backward_window;
+    qsizetype end = before;
+    while (end > from) {
+        const qsizetype start = std::max(from, end - window);
+        SearchMatch last;
+        for (SearchMatch match = first_non_empty(text, start, end); match.found();
+             match = first_non_empty(text, match.position + 1, end))
+            last = match;
+        if (last.found())
+            return last;
+        end = start;
+        window *= 2;
+    }
+    return {};
+}
+
+SearchMatch SearchRule::find(QStringView text, qsizetype from, SearchDirection direction) const
+{
+    from = std::clamp<qsizetype>(from, 0, text.size());
+    const qsizetype size = text.size();
+    if (direction == SearchDirection::Forward) {
+        SearchMatch match = first_non_empty(text, from, size + 1);
+        if (!match.found() && from > 0) {
+            match = first_non_empty(text, 0, from);
+            match.wrapped = match.found();
+        }
+        return match;
+    }
+    SearchMatch match = last_non_empty(text, 0, from);
+    if (!match.found() && from < size) {
+        match = last_non_empty(text, from, size + 1);
+        match.wrapped = match.found();
+    }
+    return match;
+}
+
+SearchMatch SearchRule::find(const DocumentText &text, qsizetype from, SearchDirection direction) const
+{
+    if (!is_byte_searchable() || direction == SearchDirection::Backward)
+        return find(QStringView(text.text()), from, direction);
+    if (holds_line_break(query_.pattern))
+        return {};
+    const qsizetype length = query_.pattern.size();
+    from = std::clamp<qsizetype>(from, 0, text.length());
+    qsizetype position = text.find_from(query_.pattern, from);
+    bool wrapped = false;
+    if (position < 0 && from > 0) {
+        position = text.find_from(query_.pattern, 0); // nothing from `from` on: it starts before
+        wrapped = position >= 0;
+    }
+    if (position < 0)
+        return {};
+    return {position, length, wrapped};
+}
+
+void SearchRule::append_expanded(QString &result, const QRegularExpressionMatch &match,
+                                 QStringView replacement) const
+{
+    if (!query_.options.regular_expression) {
+        result += replacement;
+        return;
+    }
+    // \1..\99 as QString::replace reads them: two digits when that capture exists, else one.
+    const int captures = expression_.captureCount();
+    for (qsizetype i = 0; i < replacement.size(); ++i) {
+        if (replacement[i] == u'\\' && i + 1 < replacement.size()) {
+            int number = replacement[i + 1].digitValue();
+            if (number > 0 && number <= captures) {
+                qsizetype used = 2;
+                if (i + 2 < replacement.size()) {
+                    const int second = replacement[i + 2].digitValue();
+                    if (second != -1 && number * 10 + second <= captures) {
+                        number = number * 10 + second;
+                        used = 3;
+                    }
+                }
+                result += match.capturedView(number);
+                i += used - 1;
+                continue;
+            }
+        }
+        result += replacement[i];
+    }
+}
+
+std::optional<QString> SearchRule::replacement_at(QStringView text, qsizetype position, qsizetype length,
+                                                  QStringView replacement) const
+{
+    if (position < 0 || length <= 0 || position + length > text.size())
+        return std::nullopt;
+    if (!query_.options.regular_expression && holds_line_break(query_.pattern))
+        return std::nullopt;
+    const QRegularExpressionMatch match = expression_.match(text, position, QRegularExpression::NormalMatch,
+                                                            QRegularExpression::AnchorAtOffsetMatchOption);
+    if (!match.hasMatch() || match.capturedLength() != length)
+        return std::nullopt;
+    QString result;
+    append_expanded(result, match, replacement);
+    return result;
+}
+
+SearchRule::ReplaceAll SearchRule::replace_all(QStringView text, QStringView replacement) const
+{
+    ReplaceAll result;
+    if (!query_.options.regular_expression && holds_line_break(query_.pattern)) {
+        result.text = text.toString();
+        return result;
+    }
+    qsizetype copied = 0; // units of `text` already in the result
+    QRegularExpressionMatchIterator matches = expression_.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const qsizetype start = match.capturedStart();
+        if (result.count == 0) {
+            result.first = start;
+            result.text.reserve(text.size() + text.size() / 8);
+        }
+        result.text += text.sliced(copied, start - copied);
+        result.last_position = result.text.size();
+        append_expanded(result.text, match, replacement);
+        result.last_length = result.text.size() - result.last_position;
+        copied = match.capturedEnd();
+        ++result.count;
+    }
+    if (result.count == 0) {
+        result.text = text.toString();
+        return result;
+    }
+    result.old_end = copied;
+    result.new_end = result.text.size();
+    result.text += text.sliced(copied);
+    return result;
+}
+
+} // namespace zarvik
