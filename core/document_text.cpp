@@ -336,17 +336,37 @@ QString DocumentText::text() const
 
 qsizetype DocumentText::logical_byte(qsizetype position) const
 {
-    // Counted from the nearest known place: the start, either side of the gap, or the end.
+    // Counted from the nearest known place: the start, either side of the gap, the end, or the last place
+    // counted while the text is unchanged.
     const char *p = buffer_.constData();
+    const qsizetype gap = gap_end_ - gap_begin_;
+    const bool known = known_revision_ == revision_ && known_position_ >= 0;
+    const qsizetype from_known = known ? qAbs(position - known_position_) : total_units_ + 1;
+    qsizetype byte = 0;
     if (position <= gap_units_) {
-        if (position <= gap_units_ - position)
-            return skip_units_forward(p, 0, gap_begin_, position);
-        return skip_units_backward(p, 0, gap_begin_, gap_units_ - position);
+        if (from_known < std::min(position, gap_units_ - position) && known_position_ <= gap_units_)
+            byte = position >= known_position_
+                       ? skip_units_forward(p, known_byte_, gap_begin_, position - known_position_)
+                       : skip_units_backward(p, 0, known_byte_, known_position_ - position);
+        else if (position <= gap_units_ - position)
+            byte = skip_units_forward(p, 0, gap_begin_, position);
+        else
+            byte = skip_units_backward(p, 0, gap_begin_, gap_units_ - position);
+    } else if (from_known < std::min(position - gap_units_, total_units_ - position) &&
+               known_position_ > gap_units_) {
+        const qsizetype known_physical = known_byte_ + gap;
+        byte = (position >= known_position_
+                    ? skip_units_forward(p, known_physical, buffer_.size(), position - known_position_)
+                    : skip_units_backward(p, gap_end_, known_physical, known_position_ - position)) -
+               gap;
+    } else if (position - gap_units_ <= total_units_ - position) {
+        byte = gap_begin_ + (byte_after_units(gap_end_, position - gap_units_) - gap_end_);
+    } else {
+        byte = gap_begin_ +
+               (skip_units_backward(p, gap_end_, buffer_.size(), total_units_ - position) - gap_end_);
     }
-    if (position - gap_units_ <= total_units_ - position)
-        return gap_begin_ + (byte_after_units(gap_end_, position - gap_units_) - gap_end_);
-    return gap_begin_ +
-           (skip_units_backward(p, gap_end_, buffer_.size(), total_units_ - position) - gap_end_);
+    remember_place(position, byte);
+    return byte;
 }
 
 QString DocumentText::mid(qsizetype position, qsizetype count) const
@@ -460,11 +480,15 @@ qsizetype DocumentText::find_from(QStringView needle, qsizetype from) const
         return -1;
     // Units between the start and the match, counted from the nearer of the start point and the gap.
     const auto [front, back] = utf8_crlf_spans();
+    qsizetype position = 0;
     if (match <= front.size())
-        return from + count_units(front.sliced(from_byte, match - from_byte));
-    if (from_byte >= front.size())
-        return from + count_units(back.sliced(from_byte - front.size(), match - from_byte));
-    return gap_units_ + count_units(back.first(match - front.size()));
+        position = from + count_units(front.sliced(from_byte, match - from_byte));
+    else if (from_byte >= front.size())
+        position = from + count_units(back.sliced(from_byte - front.size(), match - from_byte));
+    else
+        position = gap_units_ + count_units(back.first(match - front.size()));
+    remember_place(position, match);
+    return position;
 }
 
 } // namespace zarvik
