@@ -340,24 +340,26 @@ qsizetype DocumentText::logical_byte(qsizetype position) const
     // counted while the text is unchanged.
     const char *p = buffer_.constData();
     const qsizetype gap = gap_end_ - gap_begin_;
-    const bool known = known_revision_ == revision_ && known_position_ >= 0;
-    const qsizetype from_known = known ? qAbs(position - known_position_) : total_units_ + 1;
+    const KnownPlace *place = nearest_known(position);
+    const qsizetype known_position = place ? place->position : -1;
+    const qsizetype known_byte = place ? place->byte : 0;
+    const qsizetype from_known = place ? qAbs(position - known_position) : total_units_ + 1;
     qsizetype byte = 0;
     if (position <= gap_units_) {
-        if (from_known < std::min(position, gap_units_ - position) && known_position_ <= gap_units_)
-            byte = position >= known_position_
-                       ? skip_units_forward(p, known_byte_, gap_begin_, position - known_position_)
-                       : skip_units_backward(p, 0, known_byte_, known_position_ - position);
+        if (from_known < std::min(position, gap_units_ - position) && known_position <= gap_units_)
+            byte = position >= known_position
+                       ? skip_units_forward(p, known_byte, gap_begin_, position - known_position)
+                       : skip_units_backward(p, 0, known_byte, known_position - position);
         else if (position <= gap_units_ - position)
             byte = skip_units_forward(p, 0, gap_begin_, position);
         else
             byte = skip_units_backward(p, 0, gap_begin_, gap_units_ - position);
     } else if (from_known < std::min(position - gap_units_, total_units_ - position) &&
-               known_position_ > gap_units_) {
-        const qsizetype known_physical = known_byte_ + gap;
-        byte = (position >= known_position_
-                    ? skip_units_forward(p, known_physical, buffer_.size(), position - known_position_)
-                    : skip_units_backward(p, gap_end_, known_physical, known_position_ - position)) -
+               known_position > gap_units_) {
+        const qsizetype known_physical = known_byte + gap;
+        byte = (position >= known_position
+                    ? skip_units_forward(p, known_physical, buffer_.size(), position - known_position)
+                    : skip_units_backward(p, gap_end_, known_physical, known_position - position)) -
                gap;
     } else if (position - gap_units_ <= total_units_ - position) {
         byte = gap_begin_ + (byte_after_units(gap_end_, position - gap_units_) - gap_end_);
@@ -365,8 +367,20 @@ qsizetype DocumentText::logical_byte(qsizetype position) const
         byte = gap_begin_ +
                (skip_units_backward(p, gap_end_, buffer_.size(), total_units_ - position) - gap_end_);
     }
-    remember_place(position, byte);
+    known_start_ = {revision_, position, byte};
     return byte;
+}
+
+const DocumentText::KnownPlace *DocumentText::nearest_known(qsizetype position) const
+{
+    const KnownPlace *nearest = nullptr;
+    for (const KnownPlace *place : {&known_start_, &known_match_}) {
+        if (place->revision != revision_ || place->position < 0)
+            continue;
+        if (!nearest || qAbs(position - place->position) < qAbs(position - nearest->position))
+            nearest = place;
+    }
+    return nearest;
 }
 
 QString DocumentText::mid(qsizetype position, qsizetype count) const
@@ -487,7 +501,7 @@ qsizetype DocumentText::find_from(QStringView needle, qsizetype from) const
         position = from + count_units(back.sliced(from_byte - front.size(), match - from_byte));
     else
         position = gap_units_ + count_units(back.first(match - front.size()));
-    remember_place(position, match);
+    known_match_ = {revision_, position, match};
     return position;
 }
 

@@ -96,17 +96,17 @@ private:
     qsizetype gap_units_ = 0; // editor units before the gap
     qsizetype total_units_ = 0;
     quint64 revision_ = 0; // changes with every edit and assign
-    // The last place whose byte was counted, while the text is unchanged: a search that starts where the last
-    // one ended (F3 again) counts from there rather than from the start, the gap or the end.
-    mutable quint64 known_revision_ = 0;
-    mutable qsizetype known_position_ = -1;
-    mutable qsizetype known_byte_ = 0;
-    void remember_place(qsizetype position, qsizetype byte) const
+    // Places whose bytes were counted last, while the text is unchanged: where the last search started and
+    // where it matched. A search from there again (F3 once more) counts from the nearer of them rather than
+    // from the start, the gap or the end.
+    struct KnownPlace
     {
-        known_revision_ = revision_;
-        known_position_ = position;
-        known_byte_ = byte;
-    }
+        quint64 revision = 0;
+        qsizetype position = -1;
+        qsizetype byte = 0;
+    };
+    mutable KnownPlace known_start_, known_match_;
+    const KnownPlace *nearest_known(qsizetype position) const;
 };
 
 } // namespace zarvik
