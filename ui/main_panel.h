@@ -11,6 +11,7 @@
 #include <QString>
 
 class QAction;
+class QKeyEvent;
 class Tbrowser_form;
 class Twindow_form;
 class QButtonGroup;
@@ -35,7 +36,10 @@ public:
     QAction *E_undo = nullptr, *N2 = nullptr, *E_find = nullptr, *N5 = nullptr, *E_cut = nullptr,
             *E_copy = nullptr, *E_paste = nullptr, *E_selectall = nullptr;
     QAction *T_font = nullptr, *T_common = nullptr, *T_tables = nullptr, *T_fonts = nullptr,
-            *T_check = nullptr, *T_colouring = nullptr;
+            *T_check = nullptr, *T_colouring = nullptr, *N6 = nullptr, *T_editor = nullptr,
+            *T_browser = nullptr;
+    // F6 and Shift+F6: the next and the previous of the program's shown windows; in no menu.
+    QAction *next_window = nullptr, *previous_window = nullptr;
 
     // Tool bar.
     QToolBar *tb1 = nullptr;
@@ -63,6 +67,15 @@ public:
 
     // Shows the editor in its place, as pressing "Редактор" does.
     void show_editor();
+    // Where a command ends: the editor, when it is on the screen, takes the keys.
+    void focus_editor();
+    // The browser view, when it is on the screen, takes the keys (its page scrolls by them).
+    void focus_browser();
+    // A key typed while the strip itself has the keys (no control of its own takes text): the editor takes
+    // the focus and the key. False when the editor is not on the screen.
+    bool pass_key_to_editor(const QKeyEvent &key);
+    // Activates the shown window `step` places (1 or -1) after the active one, in creation order, wrapping.
+    void cycle_windows(int step);
 
     // Places every window against the primary screen (start-up, and again once frames are known).
     void arrange_windows();
@@ -132,11 +145,11 @@ private:
     bool untitled_ = true;
     int strip_height_ = 0;
     QString help_path_;
-    QString start_folder_;   // current at start-up: an untitled page's links resolve here
-    QString document_path_;  // the save dialog's file name
+    QString start_folder_;         // current at start-up: an untitled page's links resolve here
+    QString document_path_;        // the save dialog's file name
     zarvik::FileStamp disk_stamp_; // the document's file as last read or written here
-    QString open_file_name_; // the open dialog's file name
-    QString open_filter_;    // the filter chosen at each dialog's last accepted run
+    QString open_file_name_;       // the open dialog's file name
+    QString open_filter_;          // the filter chosen at each dialog's last accepted run
     QString save_filter_;
     QList<QPointer<QWidget>> hidden_by_minimize_;
 };
