@@ -222,4 +222,7 @@ void Tmain_form::build_tool_bar()
         {tb_print, "tb_print"}, {tb_common, "tb_common"}, {tb_tables, "tb_tables"}, {tb_fonts, "tb_fonts"}};
     for (const auto &[button, name] : names)
         button->setObjectName(QLatin1StringView(name));
+    // The tool bar's own button for what does not fit, read out first.
+    if (auto *more = tb1->findChild<QToolButton *>(u"qt_toolbar_ext_button"_s))
+        more->setAccessibleName(u"Другие кнопки"_s);
 }
