@@ -21,4 +21,14 @@ WindowArrangement arrange_windows(QSize screen, int toggle_height, PaletteHeight
     return result;
 }
 
+ReservedBand reserved_top_band(QRect screen, int height, double ratio)
+{
+    const double scale = ratio < 1 ? 1 : ratio;
+    ReservedBand band;
+    band.bottom = qRound((screen.top() + height) * scale);
+    band.start_x = qRound(screen.left() * scale);
+    band.end_x = qRound((screen.left() + screen.width()) * scale) - 1;
+    return band;
+}
+
 } // namespace zarvik

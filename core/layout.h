@@ -31,4 +31,15 @@ struct PaletteHeights
 // bottom, its right edge exactly on the palettes' left edge.
 WindowArrangement arrange_windows(QSize screen, int toggle_height, PaletteHeights palettes);
 
+// The band a strip `height` logical pixels high at the top of `screen` (logical) keeps for itself, in the
+// device pixels the window manager reads. `ratio` is the screen's device pixel ratio; one below 1 counts
+// as 1.
+struct ReservedBand
+{
+    int bottom = 0;  // the band's height from the top of the whole display
+    int start_x = 0; // first column
+    int end_x = 0;   // last column, inclusive
+};
+ReservedBand reserved_top_band(QRect screen, int height, double ratio);
+
 } // namespace zarvik

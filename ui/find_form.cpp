@@ -68,6 +68,11 @@ void Tfind1::closeEvent(QCloseEvent *event)
 void Tfind1::FormClose()
 {
     find_edit->clear();
+    // The search is over: the keys go back to the text.
+    if (editor_ && editor_->isVisible()) {
+        editor_->activateWindow();
+        editor_->Memo1->setFocus();
+    }
 }
 
 void Tfind1::cansel_btnClick()

@@ -18,6 +18,7 @@
 #include "ui/shortcut_router.h"
 #include "ui/table_wiz.h"
 #include "ui/tables_panel.h"
+#include "ui/window_roles.h"
 
 #include <QAction>
 #include <QTimer>
@@ -40,6 +41,7 @@ Treplace1 *replace1 = nullptr;
 
 void create_forms()
 {
+    install_window_roles();
     main_form = new Tmain_form;
     // The others are the main window's children: closing it ends the program, minimising takes them along.
     common_form = new Tcommon_form(main_form);

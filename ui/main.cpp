@@ -33,6 +33,7 @@ int main(int argc, char *argv[])
     install_web_engine_loader();
     create_forms();
     main_form->show();
+    main_form->focus_editor(); // what is typed first belongs to the page
     // A page named on the command line (a file manager's "Open with"), after the recovery question that
     // creating the windows may have asked.
     const zarvik::StartDocument start =

@@ -28,8 +28,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
@@ -449,8 +451,10 @@ void Tmain_form::F_saveasClick()
 bool Tmain_form::save_as()
 {
     const QString chosen = choose_file_to_save(this, document_path_, save_filter_);
-    if (chosen.isEmpty())
+    if (chosen.isEmpty()) {
+        focus_editor();
         return false;
+    }
     // The path changes only with a successful write, so the captions never name another file than Save uses.
     if (!save_to(chosen))
         return false;
@@ -554,9 +558,61 @@ void Tmain_form::show_editor()
     ed_btn->click();
 }
 
+void Tmain_form::focus_editor()
+{
+    if (!editor_ || !editor_->isVisible())
+        return;
+    editor_->activateWindow();
+    editor_->Memo1->setFocus();
+}
+
+void Tmain_form::focus_browser()
+{
+    if (!browser_ || !browser_->isVisible())
+        return;
+    browser_->raise();
+    browser_->activateWindow();
+}
+
+bool Tmain_form::pass_key_to_editor(const QKeyEvent &key)
+{
+    if (!editor_ || !editor_->isVisible())
+        return false;
+    focus_editor();
+    QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+                   key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count());
+    QCoreApplication::sendEvent(editor_->Memo1, &copy);
+    return true;
+}
+
+void Tmain_form::cycle_windows(int step)
+{
+    // The strip, then its own windows in the order they were made: the editor or the browser view, the
+    // palettes, the wizards, the find window and the check window, as far as they are shown.
+    QList<QWidget *> shown{this};
+    for (QWidget *view : {static_cast<QWidget *>(editor_), static_cast<QWidget *>(browser_)})
+        if (view && view->isVisible())
+            shown.append(view);
+    for (QObject *child : children()) {
+        auto *window = qobject_cast<QWidget *>(child);
+        if (window && window->isWindow() && window->isVisible() && !window->isModal() &&
+            !shown.contains(window) && !qobject_cast<QMenu *>(window))
+            shown.append(window);
+    }
+    const qsizetype at = shown.indexOf(QApplication::activeWindow());
+    const qsizetype count = shown.size();
+    QWidget *next = shown.at(at < 0 ? 0 : ((at + step) % count + count) % count);
+    next->raise();
+    next->activateWindow();
+    // A window's keys start where its focus was left, or (as activation does) at its first control.
+    if (next == editor_)
+        editor_->Memo1->setFocus();
+}
+
 void Tmain_form::mmHClick()
 {
     br_btnClick();
+    focus_browser(); // the help page scrolls by the keys
     const QString help = zarvik::help_page_path(help_path_, QCoreApplication::applicationDirPath());
     if (!QFileInfo::exists(help)) {
         // Said in our words, rather than the engine's English error page.
@@ -564,4 +620,5 @@ void Tmain_form::mmHClick()
         return;
     }
     browser_->navigate(QUrl::fromLocalFile(help));
+    focus_browser();
 }

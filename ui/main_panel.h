@@ -12,6 +12,7 @@
 #include <QString>
 
 class QAction;
+class QKeyEvent;
 class Tbrowser_form;
 class Twindow_form;
 class QButtonGroup;
@@ -37,7 +38,10 @@ public:
             *E_copy = nullptr, *E_paste = nullptr, *E_selectall = nullptr;
     QAction *N6 = nullptr, *E_findnext = nullptr, *E_findprev = nullptr, *E_replace = nullptr;
     QAction *T_font = nullptr, *T_common = nullptr, *T_tables = nullptr, *T_fonts = nullptr,
-            *T_check = nullptr, *T_colouring = nullptr;
+            *T_check = nullptr, *T_colouring = nullptr, *N7 = nullptr, *T_editor = nullptr,
+            *T_browser = nullptr;
+    // F6 and Shift+F6: the next and the previous of the program's shown windows; in no menu.
+    QAction *next_window = nullptr, *previous_window = nullptr;
 
     // Tool bar.
     QToolBar *tb1 = nullptr;
@@ -69,6 +73,15 @@ public:
 
     // Shows the editor in its place, as pressing "Редактор" does.
     void show_editor();
+    // Where a command ends: the editor, when it is on the screen, takes the keys.
+    void focus_editor();
+    // The browser view, when it is on the screen, takes the keys (its page scrolls by them).
+    void focus_browser();
+    // A key typed while the strip itself has the keys (no control of its own takes text): the editor takes
+    // the focus and the key. False when the editor is not on the screen.
+    bool pass_key_to_editor(const QKeyEvent &key);
+    // Activates the shown window `step` places (1 or -1) after the active one, in creation order, wrapping.
+    void cycle_windows(int step);
 
     // Places every window against the primary screen (start-up, and again once frames are known).
     void arrange_windows();

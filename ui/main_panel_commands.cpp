@@ -7,8 +7,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -86,8 +89,27 @@ void Tmain_form::build_menus()
         item->setChecked(true);
     }
 
+    // The views as the toggles switch them: a keyboard user's way back to the text after the help page.
+    N7 = add_separator_item(mmT, "N7");
+    T_editor = add_item(mmT, "T_editor", u"&Редактор"_s, QKeySequence(Qt::Key_F11));
+    T_browser = add_item(mmT, "T_browser", u"&Браузер"_s, QKeySequence(Qt::Key_F12));
+
     mmH = menuBar()->addAction(u"По&мощь"_s);
     mmH->setObjectName(u"mmH"_s);
+    mmH->setShortcut(QKeySequence(Qt::Key_F1));
+    mmH->setShortcutContext(Qt::ApplicationShortcut);
+
+    // Tool windows are left out of the window manager's own cycling (Alt+Tab): F6 reaches each of ours.
+    next_window = new QAction(this);
+    next_window->setObjectName(u"next_window"_s);
+    previous_window = new QAction(this);
+    previous_window->setObjectName(u"previous_window"_s);
+    for (const auto &[action, key] : {std::pair{next_window, QKeySequence(Qt::Key_F6)},
+                                      std::pair{previous_window, QKeySequence(Qt::SHIFT | Qt::Key_F6)}}) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        addAction(action);
+    }
 
     connect(F_new, &QAction::triggered, this, &Tmain_form::F_newClick);
     connect(F_open, &QAction::triggered, this, &Tmain_form::F_openClick);
@@ -110,6 +132,17 @@ void Tmain_form::build_menus()
     connect(T_tables, &QAction::toggled, this, &Tmain_form::T_tablesClick);
     connect(T_fonts, &QAction::toggled, this, &Tmain_form::T_fontsClick);
     connect(T_check, &QAction::triggered, this, &Tmain_form::T_checkClick);
+    // As a click on the toggle: the toggles own the views' state.
+    connect(T_editor, &QAction::triggered, this, [this] {
+        show_editor();
+        focus_editor();
+    });
+    connect(T_browser, &QAction::triggered, this, [this] {
+        br_btn->click();
+        focus_browser();
+    });
+    connect(next_window, &QAction::triggered, this, [this] { cycle_windows(1); });
+    connect(previous_window, &QAction::triggered, this, [this] { cycle_windows(-1); });
     connect(mmH, &QAction::triggered, this, &Tmain_form::mmHClick);
 }
 
@@ -196,4 +229,7 @@ void Tmain_form::build_tool_bar()
         {tb_print, "tb_print"}, {tb_common, "tb_common"}, {tb_tables, "tb_tables"}, {tb_fonts, "tb_fonts"}};
     for (const auto &[button, name] : names)
         button->setObjectName(QLatin1StringView(name));
+    // The tool bar's own button for what does not fit, read out first.
+    if (auto *more = tb1->findChild<QToolButton *>(u"qt_toolbar_ext_button"_s))
+        more->setAccessibleName(u"Другие кнопки"_s);
 }

@@ -70,6 +70,20 @@ bool resend_as_cyrillic(QWidget *menu, const QKeyEvent *key_event)
     return true;
 }
 
+// Text, or a key that edits text: what a user typing into the page expects to land there.
+bool is_typing_key(const QKeyEvent &key_event)
+{
+    switch (key_event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return !key_event.text().isEmpty() && key_event.text().at(0).isPrint();
+    }
+}
+
 bool inside_browser(const Tbrowser_form *browser_form, const QObject *target)
 {
     for (auto *widget = qobject_cast<const QWidget *>(target); widget; widget = widget->parentWidget())
@@ -79,6 +93,19 @@ bool inside_browser(const Tbrowser_form *browser_form, const QObject *target)
 }
 
 } // namespace
+
+bool ShortcutRouter::typed_to_the_strip(const QObject *watched, const QKeyEvent &key_event) const
+{
+    // The strip has no control that takes text: with it active (start-up, a dialog of its own closed), or
+    // its menu bar keeping the focus after Esc left its menus (no item highlighted), what is typed belongs
+    // to the page. A menu bar with an item highlighted takes letters as access keys.
+    if (!main_ || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    const bool strip = watched == main_ || (watched == main_->menuBar() && !main_->menuBar()->activeAction());
+    const Qt::KeyboardModifiers modifiers = key_event.modifiers() & ~Qt::KeypadModifier;
+    return strip && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+           is_typing_key(key_event);
+}
 
 QAction *ShortcutRouter::menu_for_access_key(int key) const
 {
@@ -116,6 +143,9 @@ bool ShortcutRouter::eventFilter(QObject *watched, QEvent *event)
         swallowed_key_ = 0;
         return true;
     }
+    if (type == QEvent::KeyPress && typed_to_the_strip(watched, *key_event) &&
+        main_->pass_key_to_editor(*key_event))
+        return true;
     if (type == QEvent::KeyPress && (qobject_cast<QMenu *>(watched) || qobject_cast<QMenuBar *>(watched)))
         return resend_as_cyrillic(static_cast<QWidget *>(watched), key_event);
     if (!main_ || !watched->isWidgetType() || QApplication::activeModalWidget() ||

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class QAction;
+class QKeyEvent;
 class Tbrowser_form;
 class Tmain_form;
 
@@ -23,6 +24,7 @@ protected:
 private:
     friend void install_shortcut_router(Tmain_form *main, Tbrowser_form *browser);
     QAction *menu_for_access_key(int key) const;
+    bool typed_to_the_strip(const QObject *watched, const QKeyEvent &key_event) const;
     void open_menu(QAction *menu) const;
 
     QPointer<Tmain_form> main_;

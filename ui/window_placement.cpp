@@ -1,6 +1,8 @@
 // Outer-rectangle placement of top-level windows.
 #include "ui/window_placement.h"
 
+#include "core/layout.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -77,9 +79,11 @@ void reserve_top_band(QWidget *window, int height)
     const QRect screen = window->screen()->geometry();
     // left, right, top, bottom, then the start and end of each band along its edge.
     std::array<uint32_t, 12> strut{};
-    strut[2] = uint32_t(screen.top() + height);
-    strut[8] = uint32_t(screen.left());
-    strut[9] = uint32_t(screen.left() + screen.width() - 1);
+    // The window manager counts device pixels: at 200 % the strip is twice as many as Qt's logical ones.
+    const zarvik::ReservedBand band = zarvik::reserved_top_band(screen, height, window->devicePixelRatio());
+    strut[2] = uint32_t(band.bottom);
+    strut[8] = uint32_t(band.start_x);
+    strut[9] = uint32_t(band.end_x);
     const auto id = xcb_window_t(window->winId());
     for (const char *name : {"_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT"}) {
         const xcb_atom_t atom = intern_atom(connection, name);

@@ -96,6 +96,7 @@ void WizardWindow::set_tab_order(std::initializer_list<QWidget *> controls)
             QWidget::setTabOrder(previous, control);
         previous = control;
     }
+    tab_order_ = controls;
     // Remembered by the window and given the focus when it is first activated.
     if (controls.size() > 0)
         (*controls.begin())->setFocus();
@@ -105,8 +106,15 @@ void WizardWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Coming back with the whole program after a minimise is not a new showing.
-    if (!event->spontaneous() && !hidden_with_program_)
+    if (!event->spontaneous() && !hidden_with_program_) {
         FormShow();
+        // A new opening starts at the top, not in the field the last use ended in.
+        for (QWidget *control : std::as_const(tab_order_))
+            if (control->isVisibleTo(this) && control->isEnabled()) {
+                control->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+    }
     hidden_with_program_ = false;
 }
 
@@ -115,4 +123,21 @@ void WizardWindow::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     if (!event->spontaneous())
         hidden_with_program_ = parentWidget() && parentWidget()->isMinimized();
+}
+
+bool WizardWindow::focusNextPrevChild(bool next)
+{
+    const qsizetype count = tab_order_.size();
+    const qsizetype at = tab_order_.indexOf(focusWidget());
+    if (at < 0)
+        return QWidget::focusNextPrevChild(next);
+    for (qsizetype step = 1; step < count; ++step) {
+        QWidget *control = tab_order_.at(((next ? at + step : at - step) % count + count) % count);
+        if (control->isVisibleTo(this) && control->isEnabled() &&
+            (control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            control->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }

@@ -1,6 +1,7 @@
 // What the four wizards share: a fixed-size tool window without caption buttons, laid out at pixel places.
 #pragma once
 
+#include <QList>
 #include <QWidget>
 #include <initializer_list>
 
@@ -35,11 +36,13 @@ protected:
     QPushButton *add_push_button(const char *name, const QString &text, QRect geometry);
     // The small picture button that opens the picture dialog; like the design's, it takes no focus.
     QToolButton *add_picture_button(const char *name, QRect geometry);
-    // Chains the controls in this tab order; the first one has the focus when the wizard first shows.
+    // Chains the controls in this tab order; the first one shown takes the focus at every opening.
     void set_tab_order(std::initializer_list<QWidget *> controls);
 
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    // Tab and Shift+Tab follow the tab order over the controls shown (a field that hid itself is passed).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void name_by_last_label(QWidget *field);
@@ -47,4 +50,5 @@ private:
     int label_count_ = 0;
     QLabel *last_label_ = nullptr; // the label of the field still to be added
     bool hidden_with_program_ = false;
+    QList<QWidget *> tab_order_; // children of this window
 };

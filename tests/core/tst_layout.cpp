@@ -9,6 +9,8 @@ class TestLayout : public QObject
 private slots:
     void arrangement_data();
     void arrangement();
+    void reserved_band_in_device_pixels_data();
+    void reserved_band_in_device_pixels();
 };
 
 void TestLayout::arrangement_data()
@@ -46,6 +48,31 @@ void TestLayout::arrangement()
     QCOMPARE(layout.fonts.right(), screen.width() - 1);
     // The editor's right edge coincides with the palettes' left edge.
     QCOMPARE(layout.editor.right() + 1, common.left());
+}
+
+void TestLayout::reserved_band_in_device_pixels_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QList<int>>("band"); // bottom, first column, last column
+    QTest::newRow("100 %") << QRect(0, 0, 1024, 768) << 132 << 1.0 << QList<int>{132, 0, 1023};
+    QTest::newRow("3840 x 2160 at 200 %")
+        << QRect(0, 0, 1920, 1080) << 132 << 2.0 << QList<int>{264, 0, 3839};
+    QTest::newRow("150 %") << QRect(0, 0, 1366, 768) << 132 << 1.5 << QList<int>{198, 0, 2048};
+    QTest::newRow("second screen to the right")
+        << QRect(1920, 0, 1280, 1024) << 132 << 1.0 << QList<int>{132, 1920, 3199};
+    QTest::newRow("no ratio known") << QRect(0, 0, 800, 600) << 132 << 0.0 << QList<int>{132, 0, 799};
+}
+
+void TestLayout::reserved_band_in_device_pixels()
+{
+    QFETCH(QRect, screen);
+    QFETCH(int, height);
+    QFETCH(double, ratio);
+    QFETCH(QList<int>, band);
+    const zarvik::ReservedBand reserved = zarvik::reserved_top_band(screen, height, ratio);
+    QCOMPARE((QList<int>{reserved.bottom, reserved.start_x, reserved.end_x}), band);
 }
 
 ZARVIK_CORE_TEST_MAIN(TestLayout)

@@ -200,9 +200,9 @@ void TestAccessKeys::every_control_has_a_name()
     QStringList unnamed;
     for (QWidget *window : windows) {
         for (QWidget *control : window->findChildren<QWidget *>()) {
-            const bool is_control =
-                qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control) ||
-                qobject_cast<QComboBox *>(control) || qobject_cast<EditorView *>(control);
+            const bool is_control = qobject_cast<QAbstractButton *>(control) ||
+                                    qobject_cast<QLineEdit *>(control) ||
+                                    qobject_cast<QComboBox *>(control) || qobject_cast<EditorView *>(control);
             if (!is_control || control->window() != window || !control->isVisibleTo(window))
                 continue;
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
@@ -214,9 +214,26 @@ void TestAccessKeys::every_control_has_a_name()
     // The names a screen reader says for a wizard's fields are their labels'.
     QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(table_form->row_edit);
     QCOMPARE(rows->text(QAccessible::Name), u"Количество строк"_s);
-    for (QToolButton *button : main_form->tb1->findChildren<QToolButton *>())
+    for (QToolButton *button : main_form->tb1->findChildren<QToolButton *>()) {
         if (button->isVisibleTo(main_form))
             QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
+        // Hidden or not, a reader lists every button of the tool bar.
+        QVERIFY2(!QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).isEmpty(),
+                 qPrintable(button->objectName()));
+    }
+    // Windows are frames and dialogs to a reader, not fillers.
+    const std::pair<QWidget *, QAccessible::Role> roles[] = {
+        {window_form, QAccessible::Window}, {browser_form, QAccessible::Window},
+        {common_form, QAccessible::Dialog}, {fonts_form, QAccessible::Dialog},
+        {href_form, QAccessible::Dialog},   {table_form, QAccessible::Dialog},
+        {find1, QAccessible::Dialog}};
+    for (const auto &[window, role] : roles)
+        QVERIFY2(QAccessible::queryAccessibleInterface(window)->role() == role,
+                 qPrintable(window->objectName()));
+    // The hidden snippet field is no password.
+    QAccessibleInterface *snippet = QAccessible::queryAccessibleInterface(main_form->edit_tmp1);
+    QVERIFY(!snippet->state().passwordEdit);
+    QCOMPARE(snippet->role(), QAccessible::EditableText);
 }
 
 void TestAccessKeys::error_boxes_are_titled_and_russian()

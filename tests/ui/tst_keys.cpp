@@ -3,8 +3,10 @@
 #include "ui_test_support.h"
 
 #include "core/recovery.h"
+#include "ui/browser_window.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
+#include "ui/editor_view.h"
 #include "ui/find_form.h"
 #include "ui/fonts_panel.h"
 #include "ui/forms.h"
@@ -12,6 +14,8 @@
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +28,10 @@ private slots:
     void edit_keys_act_on_the_field_or_the_editor_data();
     void edit_keys_act_on_the_field_or_the_editor();
     void file_keys_work_from_every_window();
+    void typed_text_reaches_the_page_after_each_command_data();
+    void typed_text_reaches_the_page_after_each_command();
+    void view_and_help_keys();
+    void f6_cycles_through_the_shown_windows();
 
 private:
     static EditorView *memo() { return window_form->Memo1; }
@@ -112,6 +120,154 @@ void TestKeys::file_keys_work_from_every_window()
     QTest::keyClick(memo(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(dialog->appeared);
     QVERIFY(main_form->untitled());
+}
+
+namespace {
+
+enum class CommandEnd { StartUp, SaveAsCancelled, FindCancelled, MenuByF10LeftWithEsc, MenuByAltLeftWithEsc };
+
+// Where the system sends a key: to an open menu, else to the focus widget, else to the active window.
+QWidget *key_target()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup;
+    if (QWidget *focus = QApplication::focusWidget())
+        return focus;
+    return QApplication::activeWindow();
+}
+
+void type_as_user(const QString &text)
+{
+    for (const QChar character : text) {
+        QTRY_VERIFY(key_target()); // between two active windows there is none
+        QTest::sendKeyEvent(QTest::Click, key_target(), Qt::Key(character.toUpper().unicode()),
+                            QString(character), Qt::NoModifier);
+    }
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTRY_VERIFY(key_target());
+    QTest::keyClick(key_target(), key, modifiers);
+}
+
+void leave_menus_with_esc()
+{
+    // Esc closes the open menu, and a second one leaves the menu bar.
+    for (int round = 0; round < 2; ++round) {
+        QTRY_VERIFY(key_target());
+        if (!QApplication::activePopupWidget() && QApplication::focusWidget() != main_form->menuBar())
+            break;
+        QTest::keyClick(key_target(), Qt::Key_Escape);
+    }
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+}
+
+} // namespace
+
+void TestKeys::typed_text_reaches_the_page_after_each_command_data()
+{
+    QTest::addColumn<CommandEnd>("end");
+    QTest::newRow("start-up") << CommandEnd::StartUp;
+    QTest::newRow("Save As cancelled") << CommandEnd::SaveAsCancelled;
+    QTest::newRow("find window cancelled") << CommandEnd::FindCancelled;
+    QTest::newRow("F10, Esc") << CommandEnd::MenuByF10LeftWithEsc;
+    QTest::newRow("Alt+letter, Esc") << CommandEnd::MenuByAltLeftWithEsc;
+}
+
+void TestKeys::typed_text_reaches_the_page_after_each_command()
+{
+    QFETCH(CommandEnd, end);
+    // The strip is what the window manager activates first.
+    main_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_form));
+    switch (end) {
+    case CommandEnd::StartUp:
+        break;
+    case CommandEnd::SaveAsCancelled: {
+        auto dialog = zarvik_test::answer_file_dialog(QString());
+        main_form->F_saveas->trigger();
+        QVERIFY(dialog->appeared);
+        break;
+    }
+    case CommandEnd::FindCancelled:
+        main_form->E_find->trigger();
+        QTRY_VERIFY(find1->isActiveWindow());
+        find1->cansel_btn->click();
+        QVERIFY(!find1->isVisible());
+        break;
+    case CommandEnd::MenuByF10LeftWithEsc:
+        press(Qt::Key_F10);
+        QTRY_VERIFY(main_form->mmF->isVisible());
+        leave_menus_with_esc();
+        break;
+    case CommandEnd::MenuByAltLeftWithEsc:
+        QTest::sendKeyEvent(QTest::Click, key_target(), Qt::Key(0x0418), u"и"_s,
+                            Qt::AltModifier); // Инструменты
+        QTRY_VERIFY(main_form->mmT->isVisible());
+        leave_menus_with_esc();
+        break;
+    }
+    // The window system's activation comes a moment later, as a user's first key does.
+    QTRY_VERIFY(QApplication::activeWindow());
+    memo()->set_caret(memo()->length());
+    type_as_user(u"фыв"_s);
+    type_as_user(u"abc"_s);
+    QVERIFY2(memo()->text().endsWith(u"фывabc"_s), qPrintable(memo()->text().right(40)));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(memo()));
+}
+
+void TestKeys::view_and_help_keys()
+{
+    window_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_form));
+    memo()->assign_text(u"<html><body>x</body></html>"_s);
+    // F12 shows the page as the browser toggle does, F11 brings the text back with the keys in it.
+    press(Qt::Key_F12);
+    QTRY_VERIFY(browser_form->isVisible());
+    QVERIFY(!window_form->isVisible());
+    QVERIFY(main_form->br_btn->isChecked());
+    press(Qt::Key_F11);
+    QTRY_VERIFY(window_form->isVisible());
+    QVERIFY(!browser_form->isVisible());
+    QVERIFY(main_form->ed_btn->isChecked());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(memo()));
+    // F1 is the help command; a missing help page is said in a box, answered here.
+    QSignalSpy help(main_form->mmH, &QAction::triggered);
+    zarvik_test::answer_message_box(QMessageBox::Ok);
+    press(Qt::Key_F1);
+    QCOMPARE(help.count(), 1);
+    QTRY_VERIFY(browser_form->isVisible());
+    // A box closed here gives the activation back to no window: F11 from the strip, then.
+    main_form->activateWindow();
+    press(Qt::Key_F11);
+    QTRY_VERIFY(window_form->isVisible());
+    QVERIFY(!browser_form->isVisible());
+}
+
+void TestKeys::f6_cycles_through_the_shown_windows()
+{
+    main_form->E_find->trigger();
+    QTRY_VERIFY(find1->isActiveWindow());
+    main_form->T_tables->setChecked(false); // a hidden palette is passed over
+    main_form->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(main_form));
+    const QList<QWidget *> forward{window_form, common_form, fonts_form, find1, main_form};
+
+    for (QWidget *expected : forward) {
+        press(Qt::Key_F6);
+        QTRY_COMPARE(QApplication::activeWindow(), expected);
+    }
+    for (QWidget *expected : {static_cast<QWidget *>(find1), static_cast<QWidget *>(fonts_form)}) {
+        press(Qt::Key_F6, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::activeWindow(), expected);
+    }
+    // Back in the editor, the keys are in the text.
+    for (QWidget *expected : {static_cast<QWidget *>(common_form), static_cast<QWidget *>(window_form)}) {
+        press(Qt::Key_F6, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::activeWindow(), expected);
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(memo()));
 }
 
 ZARVIK_TEST_MAIN(TestKeys)

@@ -44,6 +44,8 @@ private slots:
     void buttons_answer_enter_only_when_focused_data();
     void buttons_answer_enter_only_when_focused();
     void minimising_is_not_a_new_showing();
+    void keyboard_walk_data();
+    void keyboard_walk();
 
     void body_keeps_its_values();
     void body_inserts_at_caret_data();
@@ -252,6 +254,77 @@ void TestWizards::minimising_is_not_a_new_showing()
     href_form->cancel_btn->click();
     href_form->show();
     QCOMPARE(href_form->adress_edit->text(), QString());
+}
+
+void TestWizards::keyboard_walk_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");     // into the first field before the walk
+    QTest::addColumn<QStringList>("order"); // the controls Tab reaches from the first, back to it
+
+    QTest::newRow("body") << u"body_form"_s << u"фон.png"_s
+                          << QStringList{u"text_color_box"_s,
+                                         u"link_color_box"_s,
+                                         u"visited_link_color_box"_s,
+                                         u"active_link_color_box"_s,
+                                         u"title_edit"_s,
+                                         u"id_edit"_s,
+                                         u"class_edit"_s,
+                                         u"ok_btn"_s,
+                                         u"cancel_btn"_s,
+                                         u"bg_color_box"_s,
+                                         u"left_margin_edit"_s,
+                                         u"top_margin_edit"_s,
+                                         u"watermark_check"_s,
+                                         u"pic_edit"_s};
+    // "Имя" hides itself once an address is typed: Tab passes it over.
+    QTest::newRow("link, address typed")
+        << u"href_form"_s << u"a.html"_s
+        << QStringList{u"target_edit"_s,   u"title_edit"_s, u"id_edit"_s,    u"class_edit"_s,
+                       u"describe_edit"_s, u"ok_btn"_s,     u"cancel_btn"_s, u"adress_edit"_s};
+    QTest::newRow("link, nothing typed")
+        << u"href_form"_s << QString()
+        << QStringList{u"target_edit"_s,   u"name_edit"_s, u"title_edit"_s, u"id_edit"_s,    u"class_edit"_s,
+                       u"describe_edit"_s, u"ok_btn"_s,    u"cancel_btn"_s, u"adress_edit"_s};
+    QTest::newRow("image") << u"img_form"_s << u"a.png"_s
+                           << QStringList{u"alt_edit"_s,    u"border_edit"_s, u"align_box"_s,
+                                          u"width_edit"_s,  u"height_edit"_s, u"vspace_edit"_s,
+                                          u"hspace_edit"_s, u"ok_btn"_s,      u"cancel_btn"_s,
+                                          u"source_edit"_s};
+    QTest::newRow("table") << u"table_form"_s << QString()
+                           << QStringList{u"cancel_btn"_s, u"border_color_box"_s, u"bgcolor_box"_s,
+                                          u"row_edit"_s,   u"column_edit"_s,      u"border_width_edit"_s,
+                                          u"ok_btn"_s};
+}
+
+void TestWizards::keyboard_walk()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, order);
+    WizardWindow *window = wizard(name);
+    const QString first = order.constLast();
+    // The window's own focus control is the one that takes the keys once the window is active.
+    window->show();
+    QVERIFY(window->focusWidget());
+    QCOMPARE(window->focusWidget()->objectName(), first);
+    type(window->focusWidget(), typed);
+    for (const QString &expected : std::as_const(order)) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        QWidget *focus = window->focusWidget();
+        QVERIFY(focus);
+        QCOMPARE(focus->objectName(), expected);
+        QVERIFY2(focus->isVisibleTo(window), qPrintable(expected));
+    }
+    // Shift+Tab walks the same way back.
+    for (qsizetype index = order.size() - 2; index >= 0; --index) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(window->focusWidget()->objectName(), order.at(index));
+    }
+    // Closed with the focus further on, the next opening starts at the top again.
+    window->hide();
+    window->show();
+    QCOMPARE(window->focusWidget()->objectName(), first);
 }
 
 void TestWizards::body_keeps_its_values()
