@@ -1,6 +1,8 @@
 // Window arrangement arithmetic.
 #include "core/layout.h"
 
+#include <algorithm>
+
 namespace zarvik {
 
 WindowArrangement arrange_windows(QSize screen, int toggle_height, PaletteHeights palettes)
@@ -29,6 +31,17 @@ ReservedBand reserved_top_band(QRect screen, int height, double ratio)
     band.start_x = qRound(screen.left() * scale);
     band.end_x = qRound((screen.left() + screen.width()) * scale) - 1;
     return band;
+}
+
+QPoint fit_inside(QRect window, QRect area)
+{
+    const auto fit = [](int position, int size, int first, int extent) {
+        if (size >= extent)
+            return first;
+        return std::clamp(position, first, first + extent - size);
+    };
+    return {fit(window.left(), window.width(), area.left(), area.width()),
+            fit(window.top(), window.height(), area.top(), area.height())};
 }
 
 } // namespace zarvik

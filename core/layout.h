@@ -42,4 +42,8 @@ struct ReservedBand
 };
 ReservedBand reserved_top_band(QRect screen, int height, double ratio);
 
+// Where a window whose outer rectangle is `window` opens inside the work area `area`: where it fits, its own
+// place; otherwise moved the least that brings it inside, and a window larger than the area at its top-left.
+QPoint fit_inside(QRect window, QRect area);
+
 } // namespace zarvik

@@ -1,5 +1,6 @@
 // The find window.
 #include "ui/find_form.h"
+#include "ui/window_placement.h"
 
 #include "ui/edit_window.h"
 #include "ui/error_box.h"
@@ -51,6 +52,7 @@ Tfind1::Tfind1(QWidget *parent)
 void Tfind1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    keep_inside_work_area(this); // its place at 526, 305 runs off an 800 x 600 screen
     FormShow();
 }
 

@@ -1,5 +1,6 @@
 // The replace window.
 #include "ui/replace_form.h"
+#include "ui/window_placement.h"
 
 #include "ui/form_controls.h"
 
@@ -113,6 +114,7 @@ Treplace1::Treplace1(QWidget *parent)
 void Treplace1::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    keep_inside_work_area(this);
     find_edit->setFocus();
     find_edit->selectAll();
 }

@@ -50,6 +50,17 @@ void place_outer_keep_height(QWidget *window, const QRect &outer)
     window->move(outer.topLeft());
 }
 
+void keep_inside_work_area(QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect outer = window->frameGeometry();
+    const QPoint place = zarvik::fit_inside(outer, screen->availableGeometry());
+    if (place != outer.topLeft())
+        window->move(place);
+}
+
 void show_normal(QWidget *window)
 {
     if (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))

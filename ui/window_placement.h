@@ -26,3 +26,7 @@ void place_outer_keep_height(QWidget *window, const QRect &outer);
 // screen that `window` fills (a strut, as desktop panels set), so that no maximised window, ours or
 // another program's, can bury the strip. Does nothing outside X11.
 void reserve_top_band(QWidget *window, int height);
+
+// Moves a window about to be shown inside its screen's work area where it would open partly off it; a window
+// that fits keeps its place.
+void keep_inside_work_area(QWidget *window);

@@ -1,5 +1,6 @@
 // Wizard windows: the frame, the design font and the small builders every wizard lays its form out with.
 #include "ui/wizard_window.h"
+#include "ui/window_placement.h"
 
 #include "ui/form_controls.h"
 
@@ -107,6 +108,7 @@ void WizardWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // Coming back with the whole program after a minimise is not a new showing.
     if (!event->spontaneous() && !hidden_with_program_) {
+        keep_inside_work_area(this);
         FormShow();
         // A new opening starts at the top, not in the field the last use ended in.
         for (QWidget *control : std::as_const(tab_order_))

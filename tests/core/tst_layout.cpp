@@ -9,6 +9,8 @@ class TestLayout : public QObject
 private slots:
     void arrangement_data();
     void arrangement();
+    void windows_open_inside_the_work_area_data();
+    void windows_open_inside_the_work_area();
     void reserved_band_in_device_pixels_data();
     void reserved_band_in_device_pixels();
 };
@@ -73,6 +75,30 @@ void TestLayout::reserved_band_in_device_pixels()
     QFETCH(QList<int>, band);
     const zarvik::ReservedBand reserved = zarvik::reserved_top_band(screen, height, ratio);
     QCOMPARE((QList<int>{reserved.bottom, reserved.start_x, reserved.end_x}), band);
+}
+
+void TestLayout::windows_open_inside_the_work_area_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("place");
+    const QRect small_screen(0, 0, 800, 600);
+    QTest::newRow("fits: its own place") << QRect(526, 305, 250, 90) << small_screen << QPoint(526, 305);
+    QTest::newRow("past the right edge") << QRect(526, 305, 300, 90) << small_screen << QPoint(500, 305);
+    QTest::newRow("past the bottom") << QRect(100, 560, 200, 100) << small_screen << QPoint(100, 500);
+    QTest::newRow("above and left of the area")
+        << QRect(-20, 10, 200, 100) << QRect(0, 132, 800, 468) << QPoint(0, 132);
+    QTest::newRow("wider than the area") << QRect(300, 10, 900, 100) << small_screen << QPoint(0, 10);
+    QTest::newRow("second screen") << QRect(1900, 100, 300, 200) << QRect(1920, 0, 1280, 1024)
+                                   << QPoint(1920, 100);
+}
+
+void TestLayout::windows_open_inside_the_work_area()
+{
+    QFETCH(QRect, window);
+    QFETCH(QRect, area);
+    QFETCH(QPoint, place);
+    QCOMPARE(zarvik::fit_inside(window, area), place);
 }
 
 ZARVIK_CORE_TEST_MAIN(TestLayout)
