@@ -5,14 +5,16 @@
 
 namespace zarvik {
 
-WindowArrangement arrange_windows(QSize screen, int toggle_height, PaletteHeights palettes)
+WindowArrangement arrange_windows(QSize screen, int toggle_height, PaletteHeights palettes,
+                                  int minimum_palette_width)
 {
     WindowArrangement result;
     result.strip_height = 4 * toggle_height;
     // The main window asks for 3 toggle heights but its resize rule snaps it to the strip at once.
     result.main = QRect(0, 0, screen.width(), result.strip_height);
 
-    const int palette_width = screen.width() / 7;
+    // On a small screen, or with large text, a seventh would cut the buttons' third column and the titles.
+    const int palette_width = std::min(std::max(screen.width() / 7, minimum_palette_width), screen.width());
     const int palette_left = screen.width() - palette_width;
     result.common = QRect(palette_left, result.main.bottom() + 1, palette_width, palettes.common);
     result.tables = QRect(palette_left, result.common.bottom() + 1, palette_width, palettes.tables);

@@ -28,8 +28,11 @@ struct PaletteHeights
 // Lays the windows out for a screen of `screen` pixels, given the view toggle's height (33 at 96 dpi).
 // The strip is 4 toggle heights high and full width; palettes are screen width div 7 wide (remainder dropped)
 // and stack down the right edge from the strip; the editor fills the left part, ending 30 pixels above the
-// bottom, its right edge exactly on the palettes' left edge.
-WindowArrangement arrange_windows(QSize screen, int toggle_height, PaletteHeights palettes);
+// bottom, its right edge exactly on the palettes' left edge. Where screen width div 7 is less than
+// `minimum_palette_width` (what the palettes' buttons and titles need, outer), the palettes take that width
+// instead, never more than the screen's.
+WindowArrangement arrange_windows(QSize screen, int toggle_height, PaletteHeights palettes,
+                                  int minimum_palette_width = 0);
 
 // The band a strip `height` logical pixels high at the top of `screen` (logical) keeps for itself, in the
 // device pixels the window manager reads. `ratio` is the screen's device pixel ratio; one below 1 counts

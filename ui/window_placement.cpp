@@ -106,3 +106,19 @@ void reserve_top_band(QWidget *window, int height)
     }
     xcb_flush(connection);
 }
+
+void present_as_tool_palette(QWidget *window)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_atom_t type = intern_atom(connection, "_NET_WM_WINDOW_TYPE");
+    const std::array<xcb_atom_t, 2> types{intern_atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                                          intern_atom(connection, "_NET_WM_WINDOW_TYPE_UTILITY")};
+    if (type == XCB_ATOM_NONE || types[0] == XCB_ATOM_NONE)
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), type, XCB_ATOM_ATOM,
+                        32, uint32_t(types.size()), types.data());
+    xcb_flush(connection);
+}

@@ -30,3 +30,9 @@ void reserve_top_band(QWidget *window, int height);
 // Moves a window about to be shown inside its screen's work area where it would open partly off it; a window
 // that fits keeps its place.
 void keep_inside_work_area(QWidget *window);
+
+// Tells the window manager that `window` is a palette torn off the strip (a tool bar window), before it
+// maps the window: a utility window's title bar carries minimise and maximise boxes under some window
+// managers, which leave a narrow palette's caption no room ("О…ие"). Qt's utility type follows as the
+// fallback. Does nothing outside X11.
+void present_as_tool_palette(QWidget *window);

@@ -21,14 +21,24 @@ void TestLayout::arrangement_data()
     QTest::addColumn<QRect>("main");
     QTest::addColumn<QRect>("common");
     QTest::addColumn<QRect>("editor");
+    QTest::addColumn<int>("minimum"); // the palettes' own minimum outer width
     // The worked example: 1024 x 768 at 96 dpi.
     QTest::newRow("1024x768") << QSize(1024, 768) << QRect(0, 0, 1024, 132) << QRect(878, 132, 146, 130)
-                              << QRect(0, 132, 878, 606);
+                              << QRect(0, 132, 878, 606) << 134;
     // 1366 is not a multiple of 7: the palettes are 195 wide (remainder dropped), the editor meets them.
     QTest::newRow("1366x768") << QSize(1366, 768) << QRect(0, 0, 1366, 132) << QRect(1171, 132, 195, 130)
-                              << QRect(0, 132, 1171, 606);
+                              << QRect(0, 132, 1171, 606) << 0;
     QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(0, 0, 1920, 132) << QRect(1646, 132, 274, 130)
-                               << QRect(0, 132, 1646, 918);
+                               << QRect(0, 132, 1646, 918) << 274;
+    // A seventh of 800 (114) would cut the palettes: they take their minimum, and the editor gives way.
+    QTest::newRow("800x600") << QSize(800, 600) << QRect(0, 0, 800, 132) << QRect(666, 132, 134, 130)
+                             << QRect(0, 132, 666, 438) << 134;
+    // 1024 x 768 at 150 %: 682 x 512 logical pixels.
+    QTest::newRow("682x512") << QSize(682, 512) << QRect(0, 0, 682, 132) << QRect(548, 132, 134, 130)
+                             << QRect(0, 132, 548, 350) << 134;
+    // Never wider than the screen.
+    QTest::newRow("narrower than the minimum") << QSize(100, 600) << QRect(0, 0, 100, 132)
+                                               << QRect(0, 132, 100, 130) << QRect(0, 132, 0, 438) << 134;
 }
 
 void TestLayout::arrangement()
@@ -37,7 +47,8 @@ void TestLayout::arrangement()
     QFETCH(QRect, main);
     QFETCH(QRect, common);
     QFETCH(QRect, editor);
-    const zarvik::WindowArrangement layout = zarvik::arrange_windows(screen, 33, {130, 99, 131});
+    QFETCH(int, minimum);
+    const zarvik::WindowArrangement layout = zarvik::arrange_windows(screen, 33, {130, 99, 131}, minimum);
     QCOMPARE(layout.strip_height, 132);
     QCOMPARE(layout.main, main);
     QCOMPARE(layout.common, common);
