@@ -2,6 +2,7 @@
 #include "core/layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zarvik {
 
@@ -23,6 +24,20 @@ WindowArrangement arrange_windows(QSize screen, int toggle_height, PaletteHeight
     const int editor_top = result.main.height();
     result.editor = QRect(0, editor_top, result.common.left(), screen.height() - editor_top - 30);
     return result;
+}
+
+QSize whole_logical_size(QSize logical, double ratio)
+{
+    // At a whole ratio every logical pixel is whole device pixels.
+    if (ratio <= 1 || std::abs(ratio - std::round(ratio)) < 1e-9)
+        return logical;
+    // Qt rounds the display's device pixels to the nearest logical pixel: of those, the display has at least
+    // the ones of half a logical pixel less; the logical pixels that fit in those are whole.
+    const auto whole = [ratio](int size) {
+        const int device = int(std::ceil((size - 0.5) * ratio - 1e-9));
+        return int(std::floor(device / ratio + 1e-9));
+    };
+    return {whole(logical.width()), whole(logical.height())};
 }
 
 ReservedBand reserved_top_band(QRect screen, int height, double ratio)

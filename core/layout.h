@@ -34,6 +34,12 @@ struct PaletteHeights
 WindowArrangement arrange_windows(QSize screen, int toggle_height, PaletteHeights palettes,
                                   int minimum_palette_width = 0);
 
+// The part of a screen of `logical` pixels (as Qt reports it at device pixel ratio `ratio`) that surely lies
+// on the display: at a fractional ratio Qt rounds the logical size to the nearest pixel, and a window 683
+// logical pixels wide at 150 % runs half a pixel past a 1024-pixel display. Whole ratios, and those up to 1,
+// change nothing.
+QSize whole_logical_size(QSize logical, double ratio);
+
 // The band a strip `height` logical pixels high at the top of `screen` (logical) keeps for itself, in the
 // device pixels the window manager reads. `ratio` is the screen's device pixel ratio; one below 1 counts
 // as 1.

@@ -45,6 +45,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using zarvik::PaletteId;
 
@@ -182,9 +184,15 @@ void Tmain_form::set_last_search(const zarvik::SearchQuery &query)
 
 void Tmain_form::arrange_windows()
 {
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    const zarvik::PaletteHeights heights{outer_size(common_).height(), outer_size(tables_).height(),
-                                         outer_size(fonts_).height()};
+    const QScreen *display = QGuiApplication::primaryScreen();
+    const QSize screen = zarvik::whole_logical_size(display->geometry().size(), display->devicePixelRatio());
+    // At a fractional ratio Qt rounds the frames to logical pixels, at times down: a pixel more below each
+    // palette keeps two of them from sharing a row of the display's pixels.
+    const double ratio = display->devicePixelRatio();
+    const int slack = ratio == std::round(ratio) ? 0 : 1;
+    const zarvik::PaletteHeights heights{outer_size(common_).height() + slack,
+                                         outer_size(tables_).height() + slack,
+                                         outer_size(fonts_).height() + slack};
     int minimum_width = 0;
     for (QWidget *palette : {common_, tables_, fonts_})
         if (auto *window = qobject_cast<PaletteWindow *>(palette))

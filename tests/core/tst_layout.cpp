@@ -11,6 +11,8 @@ private slots:
     void arrangement();
     void windows_open_inside_the_work_area_data();
     void windows_open_inside_the_work_area();
+    void whole_logical_size_data();
+    void whole_logical_size();
     void reserved_band_in_device_pixels_data();
     void reserved_band_in_device_pixels();
 };
@@ -61,6 +63,29 @@ void TestLayout::arrangement()
     QCOMPARE(layout.fonts.right(), screen.width() - 1);
     // The editor's right edge coincides with the palettes' left edge.
     QCOMPARE(layout.editor.right() + 1, common.left());
+}
+
+void TestLayout::whole_logical_size_data()
+{
+    QTest::addColumn<QSize>("logical");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("whole");
+    QTest::newRow("100 %") << QSize(1024, 768) << 1.0 << QSize(1024, 768);
+    QTest::newRow("200 %") << QSize(1920, 1080) << 2.0 << QSize(1920, 1080);
+    // 1024 x 768 at 150 %: Qt reports 683 x 512, of which 682 fit in 1024 device pixels.
+    QTest::newRow("150 %, rounded up") << QSize(683, 512) << 1.5 << QSize(682, 512);
+    QTest::newRow("150 %, whole") << QSize(682, 512) << 1.5 << QSize(682, 512);
+    // 1366 x 768 at 125 %: 1093 x 614, from between 766.875 and 768 device pixels high.
+    QTest::newRow("125 %") << QSize(1093, 614) << 1.25 << QSize(1092, 613);
+    QTest::newRow("no ratio known") << QSize(800, 600) << 0.0 << QSize(800, 600);
+}
+
+void TestLayout::whole_logical_size()
+{
+    QFETCH(QSize, logical);
+    QFETCH(double, ratio);
+    QFETCH(QSize, whole);
+    QCOMPARE(zarvik::whole_logical_size(logical, ratio), whole);
 }
 
 void TestLayout::reserved_band_in_device_pixels_data()
