@@ -85,8 +85,9 @@ done
 
 for title in "${titles[@]}"; do
   read -r x y w h <<<"${frames[$title]}"
-  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$screen_width" ] && [ $((y + h)) -le "$screen_height" ] ||
+  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$screen_width" ] || [ $((y + h)) -gt "$screen_height" ]; then
     fail "the frame of \"$title\" ($x $y ${w}x$h) runs off the ${screen_width}x$screen_height screen"
+  fi
 done
 overlap() { # two frames "x y w h": true when they share a pixel
   local ax ay aw ah bx by bw bh
