@@ -50,15 +50,21 @@ ReservedBand reserved_top_band(QRect screen, int height, double ratio)
     return band;
 }
 
-QPoint fit_inside(QRect window, QRect area)
+QPoint fit_inside(QRect window, QRect area, QRect screen)
 {
-    const auto fit = [](int position, int size, int first, int extent) {
+    if (screen.isNull())
+        screen = area;
+    const auto fit = [](int position, int size, int first, int extent, int screen_first, int screen_extent) {
+        if (size > extent) {
+            first = screen_first;
+            extent = screen_extent;
+        }
         if (size >= extent)
             return first;
         return std::clamp(position, first, first + extent - size);
     };
-    return {fit(window.left(), window.width(), area.left(), area.width()),
-            fit(window.top(), window.height(), area.top(), area.height())};
+    return {fit(window.left(), window.width(), area.left(), area.width(), screen.left(), screen.width()),
+            fit(window.top(), window.height(), area.top(), area.height(), screen.top(), screen.height())};
 }
 
 } // namespace zarvik

@@ -52,7 +52,10 @@ struct ReservedBand
 ReservedBand reserved_top_band(QRect screen, int height, double ratio);
 
 // Where a window whose outer rectangle is `window` opens inside the work area `area`: where it fits, its own
-// place; otherwise moved the least that brings it inside, and a window larger than the area at its top-left.
-QPoint fit_inside(QRect window, QRect area);
+// place; otherwise moved the least that brings it inside. Along a direction in which it is larger than the
+// area, it is brought inside the whole `screen` the same way (over a band the strip keeps, rather than cut
+// off at the screen's edge), and one larger than the screen stands at the screen's start. A null `screen` is
+// the area.
+QPoint fit_inside(QRect window, QRect area, QRect screen = {});
 
 } // namespace zarvik

@@ -77,10 +77,12 @@ void keep_inside_work_area(QWidget *window)
     const QMargins frame = expected_frame(window);
     // Until it is framed, the place a window was moved to is where its frame is to stand.
     const QRect outer(window->pos(), window->size().grownBy(frame));
-    const QRect area = screen->availableGeometry();
-    const QRect whole_area(area.topLeft(),
-                           zarvik::whole_logical_size(area.size(), screen->devicePixelRatio()));
-    const QPoint place = zarvik::fit_inside(outer, whole_area);
+    const auto whole = [screen](QRect area) {
+        return QRect(area.topLeft(), zarvik::whole_logical_size(area.size(), screen->devicePixelRatio()));
+    };
+    // A window taller than the work area goes over the strip's band rather than lose its buttons.
+    const QPoint place =
+        zarvik::fit_inside(outer, whole(screen->availableGeometry()), whole(screen->geometry()));
     if (place == outer.topLeft())
         return;
     if (window->frameGeometry() != window->geometry()) {

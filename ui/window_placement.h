@@ -28,7 +28,7 @@ void place_outer_keep_height(QWidget *window, const QRect &outer);
 void reserve_top_band(QWidget *window, int height);
 
 // Moves a window about to be shown inside its screen's work area where it would open partly off it; a window
-// that fits keeps its place.
+// that fits keeps its place, one taller or wider than the work area is brought inside the whole screen.
 void keep_inside_work_area(QWidget *window);
 
 // Tells the window manager that `window` is a palette torn off the strip (a tool bar window), before it

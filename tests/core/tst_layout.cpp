@@ -117,16 +117,29 @@ void TestLayout::windows_open_inside_the_work_area_data()
 {
     QTest::addColumn<QRect>("window");
     QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("screen");
     QTest::addColumn<QPoint>("place");
     const QRect small_screen(0, 0, 800, 600);
-    QTest::newRow("fits: its own place") << QRect(526, 305, 250, 90) << small_screen << QPoint(526, 305);
-    QTest::newRow("past the right edge") << QRect(526, 305, 300, 90) << small_screen << QPoint(500, 305);
-    QTest::newRow("past the bottom") << QRect(100, 560, 200, 100) << small_screen << QPoint(100, 500);
+    QTest::newRow("fits: its own place")
+        << QRect(526, 305, 250, 90) << small_screen << QRect() << QPoint(526, 305);
+    QTest::newRow("past the right edge")
+        << QRect(526, 305, 300, 90) << small_screen << QRect() << QPoint(500, 305);
+    QTest::newRow("past the bottom") << QRect(100, 560, 200, 100) << small_screen << QRect()
+                                     << QPoint(100, 500);
     QTest::newRow("above and left of the area")
-        << QRect(-20, 10, 200, 100) << QRect(0, 132, 800, 468) << QPoint(0, 132);
-    QTest::newRow("wider than the area") << QRect(300, 10, 900, 100) << small_screen << QPoint(0, 10);
-    QTest::newRow("second screen") << QRect(1900, 100, 300, 200) << QRect(1920, 0, 1280, 1024)
+        << QRect(-20, 10, 200, 100) << QRect(0, 132, 800, 468) << QRect() << QPoint(0, 132);
+    QTest::newRow("wider than the area")
+        << QRect(300, 10, 900, 100) << small_screen << QRect() << QPoint(0, 10);
+    QTest::newRow("second screen") << QRect(1900, 100, 300, 200) << QRect(1920, 0, 1280, 1024) << QRect()
                                    << QPoint(1920, 100);
+    // The body wizard at 150 % on 1024 x 768 (682 x 512, the strip keeping the top 132): taller than the work
+    // area, it goes over the strip's band, its buttons on the screen.
+    QTest::newRow("taller than the area")
+        << QRect(261, 152, 469, 409) << QRect(0, 132, 682, 380) << QRect(0, 0, 682, 512) << QPoint(213, 103);
+    QTest::newRow("taller than the screen")
+        << QRect(261, 152, 469, 609) << QRect(0, 132, 682, 380) << QRect(0, 0, 682, 512) << QPoint(213, 0);
+    QTest::newRow("fits the area: the band stays clear")
+        << QRect(261, 10, 469, 300) << QRect(0, 132, 682, 380) << QRect(0, 0, 682, 512) << QPoint(213, 132);
 }
 
 void TestLayout::windows_open_inside_the_work_area()
@@ -134,7 +147,8 @@ void TestLayout::windows_open_inside_the_work_area()
     QFETCH(QRect, window);
     QFETCH(QRect, area);
     QFETCH(QPoint, place);
-    QCOMPARE(zarvik::fit_inside(window, area), place);
+    QFETCH(QRect, screen);
+    QCOMPARE(zarvik::fit_inside(window, area, screen), place);
 }
 
 ZARVIK_CORE_TEST_MAIN(TestLayout)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One screen size of run_wm.sh, inside its own private X server under openbox: the real program with its
-# palettes and the find window shown, every frame inside the screen and no two palettes overlapping, as the
+# palettes, the body wizard and the find window shown, every frame inside the screen and no two palettes overlapping, as the
 # window manager reports them (frame extents around each window, in the screen's device pixels).
 # Usage: sizes_steps.sh BINARY BUILD_DIR WORK_DIR NAME SCALE [VARIABLE=VALUE...]   (SCALE: the percentage of
 # logical pixels to device pixels, 100 for none; the variables go to the program's environment)
@@ -74,10 +74,13 @@ done
 strip=$(window_titled Zarvik)
 # The program places its windows again once the window manager has framed them (up to a second).
 sleep 1.5
+# The largest wizard too, from the general palette's first button: at 150 % it is taller than the work area.
+xdotool mousemove --window "$(window_titled "Общие")" $((24 * scale / 100)) $((24 * scale / 100)) click 1
+window_titled "Тело" >/dev/null || fail "the body wizard did not open"
 xdotool windowactivate --sync "$strip" 2>/dev/null
 xdotool key ctrl+f
 window_titled "Поиск" >/dev/null || fail "Ctrl+F did not open the find window"
-titles+=("Поиск")
+titles+=("Тело" "Поиск")
 sleep 0.5
 for title in "${titles[@]}"; do
   frames[$title]=$(frame_of "$(window_titled "$title")") || fail "\"$title\" has no frame extents"
