@@ -105,6 +105,12 @@ for pair in "Общие/Таблицы" "Общие/Шрифты" "Таблиц�
   overlap "${frames[$first]}" "${frames[$second]}" &&
     fail "\"$first\" (${frames[$first]}) and \"$second\" (${frames[$second]}) overlap"
 done
+# The palettes are tool bars torn off the strip: openbox gives them a close box alone, so that their captions
+# have room ("О…ие" in a utility window's title bar with minimise and maximise boxes).
+for title in "Общие" "Таблицы" "Шрифты"; do
+  xprop -id "$(window_titled "$title")" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_TOOLBAR' ||
+    fail "\"$title\" is not a tool bar window: $(xprop -id "$(window_titled "$title")" _NET_WM_WINDOW_TYPE)"
+done
 # The find window keeps its designed place where it fits, 526,305, and its height wherever it is moved (Qt rounds
 # a scaled place to a whole pixel).
 near() { [ $(($1 - $2)) -le 1 ] && [ $(($2 - $1)) -le 1 ]; }
