@@ -30,7 +30,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -129,28 +128,6 @@ void Tmain_form::FormResize()
 {
     tb1->setGeometry(0, 0, centralWidget()->width(), toggle_height);
     place_palette_toggles();
-}
-
-void Tmain_form::place_palette_toggles()
-{
-    if (!br_btn)
-        return; // still being built
-    // Lay the tool bar out now: a hidden window gets its resize events only when shown.
-    tb1->layout()->setGeometry(tb1->rect());
-    const QPoint after_tool_bar = last_gap_->geometry().topRight() + QPoint(1, 0);
-    QWidget *parent = tb1;
-    QPoint place = after_tool_bar;
-    // The tool bar's row, as designed, wherever the group fits inside its frame.
-    if (after_tool_bar.x() + palette_toggles_->width() > tb1->width() - 1) {
-        parent = centralWidget();
-        place = QPoint(br_btn->geometry().right() + 1 + last_gap_->width(),
-                       br_btn->y() + (br_btn->height() - palette_toggles_->height()) / 2);
-    }
-    if (palette_toggles_->parentWidget() != parent) {
-        palette_toggles_->setParent(parent);
-        palette_toggles_->show();
-    }
-    palette_toggles_->move(place);
 }
 
 void Tmain_form::set_palettes(QWidget *common, QWidget *tables, QWidget *fonts)

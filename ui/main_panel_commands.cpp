@@ -1,10 +1,12 @@
-// The strip's menus and tool bar: one action per command, shared by its menu item and its tool-bar button.
+// The strip's menus and tool bar: one action per command, shared by its menu item and its tool-bar button,
+// and the palette toggles' place on a strip too narrow for their row.
 #include "ui/form_controls.h"
 #include "ui/main_panel.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -237,4 +239,26 @@ void Tmain_form::build_tool_bar()
     // The tool bar's own button for what does not fit, read out first.
     if (auto *more = tb1->findChild<QToolButton *>(u"qt_toolbar_ext_button"_s))
         more->setAccessibleName(u"Другие кнопки"_s);
+}
+
+void Tmain_form::place_palette_toggles()
+{
+    if (!br_btn)
+        return; // still being built
+    // Lay the tool bar out now: a hidden window gets its resize events only when shown.
+    tb1->layout()->setGeometry(tb1->rect());
+    const QPoint after_tool_bar = last_gap_->geometry().topRight() + QPoint(1, 0);
+    QWidget *parent = tb1;
+    QPoint place = after_tool_bar;
+    // The tool bar's row, as designed, wherever the group fits inside its frame.
+    if (after_tool_bar.x() + palette_toggles_->width() > tb1->width() - 1) {
+        parent = centralWidget();
+        place = QPoint(br_btn->geometry().right() + 1 + last_gap_->width(),
+                       br_btn->y() + (br_btn->height() - palette_toggles_->height()) / 2);
+    }
+    if (palette_toggles_->parentWidget() != parent) {
+        palette_toggles_->setParent(parent);
+        palette_toggles_->show();
+    }
+    palette_toggles_->move(place);
 }
