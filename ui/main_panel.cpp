@@ -44,6 +44,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using zarvik::PaletteId;
 
@@ -125,6 +127,7 @@ void Tmain_form::resizeEvent(QResizeEvent *event)
 void Tmain_form::FormResize()
 {
     tb1->setGeometry(0, 0, centralWidget()->width(), toggle_height);
+    place_palette_toggles();
 }
 
 void Tmain_form::set_palettes(QWidget *common, QWidget *tables, QWidget *fonts)
@@ -158,10 +161,21 @@ void Tmain_form::set_last_search(const zarvik::SearchQuery &query)
 
 void Tmain_form::arrange_windows()
 {
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    const zarvik::PaletteHeights heights{outer_size(common_).height(), outer_size(tables_).height(),
-                                         outer_size(fonts_).height()};
-    const zarvik::WindowArrangement arrangement = zarvik::arrange_windows(screen, ed_btn->height(), heights);
+    const QScreen *display = QGuiApplication::primaryScreen();
+    const QSize screen = zarvik::whole_logical_size(display->geometry().size(), display->devicePixelRatio());
+    // At a fractional ratio Qt rounds the frames to logical pixels, at times down: a pixel more below each
+    // palette keeps two of them from sharing a row of the display's pixels.
+    const double ratio = display->devicePixelRatio();
+    const int slack = ratio == std::round(ratio) ? 0 : 1;
+    const zarvik::PaletteHeights heights{outer_size(common_).height() + slack,
+                                         outer_size(tables_).height() + slack,
+                                         outer_size(fonts_).height() + slack};
+    int minimum_width = 0;
+    for (QWidget *palette : {common_, tables_, fonts_})
+        if (auto *window = qobject_cast<PaletteWindow *>(palette))
+            minimum_width = std::max(minimum_width, window->minimum_outer_width());
+    const zarvik::WindowArrangement arrangement =
+        zarvik::arrange_windows(screen, ed_btn->height(), heights, minimum_width);
     strip_height_ = arrangement.strip_height;
     // The strip's size is held fixed: full screen width, strip height.
     place_outer(this, arrangement.main, true);

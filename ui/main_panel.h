@@ -139,8 +139,9 @@ private:
     void build_tool_bar();
     QToolButton *add_command_button(const QString &icon, const QString &hint, QAction *item);
     QToolButton *add_palette_toggle(QAction *item, const QString &caption, int pixel_height);
-    void add_separator(int width);
+    QWidget *add_separator(int width);
     void FormResize();
+    void place_palette_toggles();
     void set_palette_shown(QWidget *palette, bool shown);
     QAction *palette_item(zarvik::PaletteId palette) const;
     void set_captions(const QString &caption);
@@ -149,6 +150,10 @@ private:
     void find_again(zarvik::SearchDirection direction);
 
     QWidget *common_ = nullptr, *tables_ = nullptr, *fonts_ = nullptr, *find_ = nullptr, *replace_ = nullptr;
+    // The label and the three palette toggles, placed by hand after the tool bar's last gap: on a strip too
+    // narrow for the whole row (large text) they move to the row of the view toggles instead of being cut.
+    QWidget *palette_toggles_ = nullptr;
+    QWidget *last_gap_ = nullptr;
     zarvik::SearchQuery last_search_;
     Twindow_form *editor_ = nullptr;
     Tbrowser_form *browser_ = nullptr;

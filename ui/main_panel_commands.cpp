@@ -1,10 +1,12 @@
-// The strip's menus and tool bar: one action per command, shared by its menu item and its tool-bar button.
+// The strip's menus and tool bar: one action per command, shared by its menu item and its tool-bar button,
+// and the palette toggles' place on a strip too narrow for their row.
 #include "ui/form_controls.h"
 #include "ui/main_panel.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -161,17 +163,18 @@ QToolButton *Tmain_form::add_command_button(const QString &icon, const QString &
     return button;
 }
 
-void Tmain_form::add_separator(int width)
+QWidget *Tmain_form::add_separator(int width)
 {
     auto *gap = new QWidget(tb1);
     gap->setFixedSize(width, 22);
     tb1->addWidget(gap);
+    return gap;
 }
 
 QToolButton *Tmain_form::add_palette_toggle(QAction *item, const QString &caption, int pixel_height)
 {
     // The button shows the caption without the menu's access key.
-    auto *toggle = new QToolButton(tb1);
+    auto *toggle = new QToolButton(palette_toggles_);
     toggle->setDefaultAction(item);
     toggle->setText(caption);
     toggle->setToolTip(caption);
@@ -179,12 +182,13 @@ QToolButton *Tmain_form::add_palette_toggle(QAction *item, const QString &captio
     toggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
     toggle->setFont(design_font(pixel_height));
     toggle->setFixedSize(70, 22);
+    toggle->move(palette_toggles_->width(), 0);
+    palette_toggles_->setFixedSize(palette_toggles_->width() + toggle->width(), toggle->height());
     toggle->setFocusPolicy(Qt::NoFocus);
     // A screen reader's toggle flips the button alone; the action, and so the palette, follows it.
     connect(toggle, &QToolButton::toggled, item, &QAction::setChecked);
     // The action's text (with its access key) would replace the caption whenever the action changes.
     connect(item, &QAction::changed, toggle, [toggle, caption] { toggle->setText(caption); });
-    tb1->addWidget(toggle);
     return toggle;
 }
 
@@ -212,13 +216,16 @@ void Tmain_form::build_tool_bar()
     tb_paste = add_command_button(u"paste"_s, u"Вставить"_s, E_paste);
     add_separator(8);
     tb_print = add_command_button(u"print"_s, u"Распечатать текст редактора"_s, F_print);
-    add_separator(20);
+    last_gap_ = add_separator(20);
 
-    tb_label1 = new QLabel(u"Панели инструментов:  "_s, tb1);
+    // Not an item of the tool bar's layout, which would hide what does not fit behind its overflow button.
+    palette_toggles_ = new QWidget(tb1);
+    palette_toggles_->setObjectName(u"palette_toggles"_s);
+    tb_label1 = new QLabel(u"Панели инструментов:  "_s, palette_toggles_);
     tb_label1->setObjectName(u"tb_label1"_s);
     tb_label1->setFont(design_font(13));
     tb_label1->setFixedSize(156, 22);
-    tb1->addWidget(tb_label1);
+    palette_toggles_->setFixedSize(tb_label1->size());
     tb_common = add_palette_toggle(T_common, u"Общие"_s, 13);
     tb_tables = add_palette_toggle(T_tables, u"Таблицы"_s, 11);
     tb_fonts = add_palette_toggle(T_fonts, u"Шрифты"_s, 11);
@@ -232,4 +239,26 @@ void Tmain_form::build_tool_bar()
     // The tool bar's own button for what does not fit, read out first.
     if (auto *more = tb1->findChild<QToolButton *>(u"qt_toolbar_ext_button"_s))
         more->setAccessibleName(u"Другие кнопки"_s);
+}
+
+void Tmain_form::place_palette_toggles()
+{
+    if (!br_btn)
+        return; // still being built
+    // Lay the tool bar out now: a hidden window gets its resize events only when shown.
+    tb1->layout()->setGeometry(tb1->rect());
+    const QPoint after_tool_bar = last_gap_->geometry().topRight() + QPoint(1, 0);
+    QWidget *parent = tb1;
+    QPoint place = after_tool_bar;
+    // The tool bar's row, as designed, wherever the group fits inside its frame.
+    if (after_tool_bar.x() + palette_toggles_->width() > tb1->width() - 1) {
+        parent = centralWidget();
+        place = QPoint(br_btn->geometry().right() + 1 + last_gap_->width(),
+                       br_btn->y() + (br_btn->height() - palette_toggles_->height()) / 2);
+    }
+    if (palette_toggles_->parentWidget() != parent) {
+        palette_toggles_->setParent(parent);
+        palette_toggles_->show();
+    }
+    palette_toggles_->move(place);
 }

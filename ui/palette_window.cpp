@@ -2,11 +2,22 @@
 #include "ui/palette_window.h"
 
 #include "ui/form_controls.h"
+#include "ui/window_placement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int design_margin = 8; // the buttons' distance from the window's left edge
+
+} // namespace
 
 PaletteWindow::PaletteWindow(zarvik::PaletteId palette, const QString &caption, QSize client_size,
                              QWidget *parent)
@@ -47,6 +58,27 @@ PaletteWindow::PaletteWindow(zarvik::PaletteId palette, const QString &caption, 
 QToolButton *PaletteWindow::button(QLatin1StringView name) const
 {
     return findChild<QToolButton *>(name, Qt::FindDirectChildrenOnly);
+}
+
+int PaletteWindow::minimum_outer_width() const
+{
+    int buttons = 0;
+    for (const zarvik::PaletteButton &entry : zarvik::palette_buttons())
+        if (entry.palette == palette_)
+            buttons = std::max(buttons, entry.left + zarvik::palette_button_size + design_margin);
+    QFont title_font = QApplication::font();
+    title_font.setBold(true);
+    const QFontMetrics title(title_font);
+    // An icon and a close box, each about a line high with its padding, and a little air on both sides.
+    const int caption = title.horizontalAdvance(windowTitle()) + 5 * title.height();
+    const int frame = frameGeometry().width() - width();
+    return std::max(buttons, caption) + frame;
+}
+
+void PaletteWindow::showEvent(QShowEvent *event)
+{
+    present_as_tool_palette(this);
+    QWidget::showEvent(event);
 }
 
 void PaletteWindow::button_clicked(const zarvik::PaletteButton &button)

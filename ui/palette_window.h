@@ -15,6 +15,10 @@ public:
 
     QToolButton *button(QLatin1StringView name) const;
 
+    // The least outer width that shows every button with the design's margin on both sides and the whole
+    // caption in the window manager's title bar (a bold face, with room for its icon and close box).
+    int minimum_outer_width() const;
+
 signals:
     // A snippet button was clicked: the snippet goes in at the editor's caret.
     void snippet_requested(const QString &snippet);
@@ -25,6 +29,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void button_clicked(const zarvik::PaletteButton &button);

@@ -49,8 +49,9 @@ Ttable_form::Ttable_form(QWidget *parent)
     cancel_btn = add_push_button("cancel_btn", u"Отмена"_s, QRect(144, 184, 113, 25));
     FormShow();
 
-    set_tab_order({ok_btn, cancel_btn, border_color_box, bgcolor_box, row_edit, column_edit,
-                   border_width_edit, UpDown1, UpDown2, UpDown3});
+    // Top to bottom, as the fields stand: the wizard opens in its first field, not on "Принять".
+    set_tab_order({row_edit, UpDown1, column_edit, UpDown2, border_width_edit, UpDown3, bgcolor_box,
+                   border_color_box, ok_btn, cancel_btn});
 
     connect(ok_btn, &QPushButton::clicked, this, &Ttable_form::ok_btnClick);
     connect(cancel_btn, &QPushButton::clicked, this, &Ttable_form::cancel_btnClick);

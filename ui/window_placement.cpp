@@ -3,6 +3,7 @@
 
 #include "core/layout.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -50,15 +51,47 @@ void place_outer_keep_height(QWidget *window, const QRect &outer)
     window->move(outer.topLeft());
 }
 
+namespace {
+
+// The frame the window manager will give `window`: its own once framed, else that of a shown window of ours
+// of the same kind (tool windows share one frame).
+QMargins expected_frame(const QWidget *window)
+{
+    if (window->frameGeometry() != window->geometry())
+        return frame_margins(window);
+    const auto kind = window->windowFlags() & Qt::WindowType_Mask;
+    for (const QWidget *other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && (other->windowFlags() & Qt::WindowType_Mask) == kind &&
+            other->frameGeometry() != other->geometry())
+            return frame_margins(other);
+    return {};
+}
+
+} // namespace
+
 void keep_inside_work_area(QWidget *window)
 {
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect outer = window->frameGeometry();
-    const QPoint place = zarvik::fit_inside(outer, screen->availableGeometry());
-    if (place != outer.topLeft())
-        window->move(place);
+    const QMargins frame = expected_frame(window);
+    // Until it is framed, the place a window was moved to is where its frame is to stand.
+    const QRect outer(window->pos(), window->size().grownBy(frame));
+    const auto whole = [screen](QRect area) {
+        return QRect(area.topLeft(), zarvik::whole_logical_size(area.size(), screen->devicePixelRatio()));
+    };
+    // A window taller than the work area goes over the strip's band rather than lose its buttons.
+    const QPoint place =
+        zarvik::fit_inside(outer, whole(screen->availableGeometry()), whole(screen->geometry()));
+    if (place == outer.topLeft())
+        return;
+    if (window->frameGeometry() != window->geometry()) {
+        window->move(place); // a framed window's position is its frame's
+    } else {
+        // Not framed yet, Qt takes a move for the client's place: the frame would end up above the place by
+        // its title bar (the find window 20 pixels too high at 800 x 600).
+        window->move(place + QPoint(frame.left(), frame.top()));
+    }
 }
 
 void show_normal(QWidget *window)
@@ -104,5 +137,21 @@ void reserve_top_band(QWidget *window, int height)
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom, XCB_ATOM_CARDINAL, 32, values,
                             strut.data());
     }
+    xcb_flush(connection);
+}
+
+void present_as_tool_palette(QWidget *window)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_atom_t type = intern_atom(connection, "_NET_WM_WINDOW_TYPE");
+    const std::array<xcb_atom_t, 2> types{intern_atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                                          intern_atom(connection, "_NET_WM_WINDOW_TYPE_UTILITY")};
+    if (type == XCB_ATOM_NONE || types[0] == XCB_ATOM_NONE)
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), type, XCB_ATOM_ATOM,
+                        32, uint32_t(types.size()), types.data());
     xcb_flush(connection);
 }

@@ -28,5 +28,11 @@ void place_outer_keep_height(QWidget *window, const QRect &outer);
 void reserve_top_band(QWidget *window, int height);
 
 // Moves a window about to be shown inside its screen's work area where it would open partly off it; a window
-// that fits keeps its place.
+// that fits keeps its place, one taller or wider than the work area is brought inside the whole screen.
 void keep_inside_work_area(QWidget *window);
+
+// Tells the window manager that `window` is a palette torn off the strip (a tool bar window), before it
+// maps the window: a utility window's title bar carries minimise and maximise boxes under some window
+// managers, which leave a narrow palette's caption no room ("О…ие"). Qt's utility type follows as the
+// fallback. Does nothing outside X11.
+void present_as_tool_palette(QWidget *window);

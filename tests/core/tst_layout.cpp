@@ -11,6 +11,8 @@ private slots:
     void arrangement();
     void windows_open_inside_the_work_area_data();
     void windows_open_inside_the_work_area();
+    void whole_logical_size_data();
+    void whole_logical_size();
     void reserved_band_in_device_pixels_data();
     void reserved_band_in_device_pixels();
 };
@@ -21,14 +23,24 @@ void TestLayout::arrangement_data()
     QTest::addColumn<QRect>("main");
     QTest::addColumn<QRect>("common");
     QTest::addColumn<QRect>("editor");
+    QTest::addColumn<int>("minimum"); // the palettes' own minimum outer width
     // The worked example: 1024 x 768 at 96 dpi.
     QTest::newRow("1024x768") << QSize(1024, 768) << QRect(0, 0, 1024, 132) << QRect(878, 132, 146, 130)
-                              << QRect(0, 132, 878, 606);
+                              << QRect(0, 132, 878, 606) << 134;
     // 1366 is not a multiple of 7: the palettes are 195 wide (remainder dropped), the editor meets them.
     QTest::newRow("1366x768") << QSize(1366, 768) << QRect(0, 0, 1366, 132) << QRect(1171, 132, 195, 130)
-                              << QRect(0, 132, 1171, 606);
+                              << QRect(0, 132, 1171, 606) << 0;
     QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(0, 0, 1920, 132) << QRect(1646, 132, 274, 130)
-                               << QRect(0, 132, 1646, 918);
+                               << QRect(0, 132, 1646, 918) << 274;
+    // A seventh of 800 (114) would cut the palettes: they take their minimum, and the editor gives way.
+    QTest::newRow("800x600") << QSize(800, 600) << QRect(0, 0, 800, 132) << QRect(666, 132, 134, 130)
+                             << QRect(0, 132, 666, 438) << 134;
+    // 1024 x 768 at 150 %: 682 x 512 logical pixels.
+    QTest::newRow("682x512") << QSize(682, 512) << QRect(0, 0, 682, 132) << QRect(548, 132, 134, 130)
+                             << QRect(0, 132, 548, 350) << 134;
+    // Never wider than the screen.
+    QTest::newRow("narrower than the minimum") << QSize(100, 600) << QRect(0, 0, 100, 132)
+                                               << QRect(0, 132, 100, 130) << QRect(0, 132, 0, 438) << 134;
 }
 
 void TestLayout::arrangement()
@@ -37,7 +49,8 @@ void TestLayout::arrangement()
     QFETCH(QRect, main);
     QFETCH(QRect, common);
     QFETCH(QRect, editor);
-    const zarvik::WindowArrangement layout = zarvik::arrange_windows(screen, 33, {130, 99, 131});
+    QFETCH(int, minimum);
+    const zarvik::WindowArrangement layout = zarvik::arrange_windows(screen, 33, {130, 99, 131}, minimum);
     QCOMPARE(layout.strip_height, 132);
     QCOMPARE(layout.main, main);
     QCOMPARE(layout.common, common);
@@ -50,6 +63,29 @@ void TestLayout::arrangement()
     QCOMPARE(layout.fonts.right(), screen.width() - 1);
     // The editor's right edge coincides with the palettes' left edge.
     QCOMPARE(layout.editor.right() + 1, common.left());
+}
+
+void TestLayout::whole_logical_size_data()
+{
+    QTest::addColumn<QSize>("logical");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("whole");
+    QTest::newRow("100 %") << QSize(1024, 768) << 1.0 << QSize(1024, 768);
+    QTest::newRow("200 %") << QSize(1920, 1080) << 2.0 << QSize(1920, 1080);
+    // 1024 x 768 at 150 %: Qt reports 683 x 512, of which 682 fit in 1024 device pixels.
+    QTest::newRow("150 %, rounded up") << QSize(683, 512) << 1.5 << QSize(682, 512);
+    QTest::newRow("150 %, whole") << QSize(682, 512) << 1.5 << QSize(682, 512);
+    // 1366 x 768 at 125 %: 1093 x 614, from between 766.875 and 768 device pixels high.
+    QTest::newRow("125 %") << QSize(1093, 614) << 1.25 << QSize(1092, 613);
+    QTest::newRow("no ratio known") << QSize(800, 600) << 0.0 << QSize(800, 600);
+}
+
+void TestLayout::whole_logical_size()
+{
+    QFETCH(QSize, logical);
+    QFETCH(double, ratio);
+    QFETCH(QSize, whole);
+    QCOMPARE(zarvik::whole_logical_size(logical, ratio), whole);
 }
 
 void TestLayout::reserved_band_in_device_pixels_data()
@@ -81,16 +117,29 @@ void TestLayout::windows_open_inside_the_work_area_data()
 {
     QTest::addColumn<QRect>("window");
     QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("screen");
     QTest::addColumn<QPoint>("place");
     const QRect small_screen(0, 0, 800, 600);
-    QTest::newRow("fits: its own place") << QRect(526, 305, 250, 90) << small_screen << QPoint(526, 305);
-    QTest::newRow("past the right edge") << QRect(526, 305, 300, 90) << small_screen << QPoint(500, 305);
-    QTest::newRow("past the bottom") << QRect(100, 560, 200, 100) << small_screen << QPoint(100, 500);
+    QTest::newRow("fits: its own place")
+        << QRect(526, 305, 250, 90) << small_screen << QRect() << QPoint(526, 305);
+    QTest::newRow("past the right edge")
+        << QRect(526, 305, 300, 90) << small_screen << QRect() << QPoint(500, 305);
+    QTest::newRow("past the bottom") << QRect(100, 560, 200, 100) << small_screen << QRect()
+                                     << QPoint(100, 500);
     QTest::newRow("above and left of the area")
-        << QRect(-20, 10, 200, 100) << QRect(0, 132, 800, 468) << QPoint(0, 132);
-    QTest::newRow("wider than the area") << QRect(300, 10, 900, 100) << small_screen << QPoint(0, 10);
-    QTest::newRow("second screen") << QRect(1900, 100, 300, 200) << QRect(1920, 0, 1280, 1024)
+        << QRect(-20, 10, 200, 100) << QRect(0, 132, 800, 468) << QRect() << QPoint(0, 132);
+    QTest::newRow("wider than the area")
+        << QRect(300, 10, 900, 100) << small_screen << QRect() << QPoint(0, 10);
+    QTest::newRow("second screen") << QRect(1900, 100, 300, 200) << QRect(1920, 0, 1280, 1024) << QRect()
                                    << QPoint(1920, 100);
+    // The body wizard at 150 % on 1024 x 768 (682 x 512, the strip keeping the top 132): taller than the work
+    // area, it goes over the strip's band, its buttons on the screen.
+    QTest::newRow("taller than the area")
+        << QRect(261, 152, 469, 409) << QRect(0, 132, 682, 380) << QRect(0, 0, 682, 512) << QPoint(213, 103);
+    QTest::newRow("taller than the screen")
+        << QRect(261, 152, 469, 609) << QRect(0, 132, 682, 380) << QRect(0, 0, 682, 512) << QPoint(213, 0);
+    QTest::newRow("fits the area: the band stays clear")
+        << QRect(261, 10, 469, 300) << QRect(0, 132, 682, 380) << QRect(0, 0, 682, 512) << QPoint(213, 132);
 }
 
 void TestLayout::windows_open_inside_the_work_area()
@@ -98,7 +147,8 @@ void TestLayout::windows_open_inside_the_work_area()
     QFETCH(QRect, window);
     QFETCH(QRect, area);
     QFETCH(QPoint, place);
-    QCOMPARE(zarvik::fit_inside(window, area), place);
+    QFETCH(QRect, screen);
+    QCOMPARE(zarvik::fit_inside(window, area, screen), place);
 }
 
 ZARVIK_CORE_TEST_MAIN(TestLayout)

@@ -257,9 +257,9 @@ xdotool key space
 wizard=$(find_window '^Разметчик таблиц$')
 [ -n "$wizard" ] || fail "Space on the tables palette did not open the table wizard"
 wait_for_focus "$wizard" "the table wizard opened by the keyboard"
-# The focus is on "Принять", where step 3's click left it; the tab order then runs "Отмена", the two
-# colours, the rows, the columns, the border and back to "Принять". Tab selects a field's text.
-xdotool key Tab Tab Tab Tab 1 Tab 2 Tab Tab Return
+# Every opening starts in the first field, the rows, whatever step 3's click left; the tab order then runs
+# down the form: the columns, the border, the two colours, "Принять". Tab selects a field's text.
+xdotool key End shift+Home 1 Tab 2 Tab Tab Tab Tab Return
 wait_for_focus "$editor" "after the wizard accepted with Enter, the editor"
 expect_editor_text "$expected/tables.txt" "the page followed by the 2 x 3 and the 1 x 2 tables"
 xdotool key alt+a r
@@ -358,8 +358,24 @@ xdotool type "$documents/walk.html"
 xdotool key Return
 expect_heard "^object:text-changed:insert\t0\t\d+\t'<p></p><html>" "Open putting the page in"
 kill -0 "$pid" 2>/dev/null || fail "the program ended at Open with a screen reader listening"
+# The reader walks every window, the body, table and image wizards and the find window open: each list is
+# named by its label (not by its current colour), no two lists of a window sound alike, no field reads as a
+# password, every button has a name and no window is a mere filler.
+click_at $((878 + 8 + 16)) $((132 + 8 + 16))
+find_window '^Тело$' >/dev/null
+click_at $((878 + 72 + 16)) $((132 + 8 + 16))
+find_window '^Рисунок$' >/dev/null
+click_at $((878 + 8 + 16)) $((243 + 8 + 16))
+find_window '^Разметчик таблиц$' >/dev/null
+xdotool key ctrl+f
+[ -n "$(find_window '^Поиск$')" ] || fail "the wizards and the find window did not all open for the walk"
+walked=$work/walked.log
+faults=$(timeout 60 /usr/bin/python3 "$script_dir/atspi_walk.py" "$pid" "$walked" 2>&1) ||
+  fail "the screen reader's walk over the windows found: $faults"
+grep -qxP 'combo box\tЦвет рамки\tРазметчик таблиц' "$walked" ||
+  fail "the table wizard's border colour list is not read as \"Цвет рамки\""
 end_listening
 trap stop_program EXIT
 unset DBUS_SESSION_BUS_ADDRESS
 
-echo "end-to-end run passed: layout, paragraph, table wizard, save, keyboard walk, recovery, exit, screen reader"
+echo "end-to-end run passed: layout, paragraph, table wizard, save, keyboard walk, recovery, exit, screen reader and its walk"

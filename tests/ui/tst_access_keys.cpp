@@ -122,7 +122,7 @@ void TestAccessKeys::alt_with_another_letter_types_nothing()
 
 // With the Latin layout an open menu's item answers the key of its Cyrillic access key. The keyboard reaches
 // a wizard: "Таблицы" from the menu hides the palette, and again shows it active with its first button,
-// "Разметчик", in focus; Space presses that button.
+// "Разметчик", in focus; Space presses that button, and the wizard opens in its first field.
 void TestAccessKeys::menu_items_answer_the_latin_layout_and_a_wizard_opens_by_keys()
 {
     auto choose_tables = [] {
@@ -143,7 +143,7 @@ void TestAccessKeys::menu_items_answer_the_latin_layout_and_a_wizard_opens_by_ke
     QTest::keyClick(sizer, Qt::Key_Space);
     QTRY_VERIFY(table_form->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(table_form));
-    QTRY_COMPARE(QApplication::focusWidget(), table_form->ok_btn);
+    QTRY_COMPARE(QApplication::focusWidget(), table_form->row_edit); // its first field, the rows
     QVERIFY(table_form->testAttribute(Qt::WA_KeyboardFocusChange));
 
     // A Latin letter that is an access key of no item changes nothing; the menu stays open.

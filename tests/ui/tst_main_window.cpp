@@ -36,6 +36,8 @@ private slots:
     void tool_bar_buttons_click_their_menu_items_data();
     void tool_bar_buttons_click_their_menu_items();
     void tool_bar_hints();
+    void palette_toggles_stay_whole_data();
+    void palette_toggles_stay_whole();
     void palette_toggle_check_item_and_close_box_agree();
     void every_snippet_button_inserts_its_entry_at_the_caret();
     void palette_buttons_lie_apart_inside_their_window();
@@ -247,6 +249,48 @@ void TestMainWindow::every_snippet_button_inserts_its_entry_at_the_caret()
     QCOMPARE(memo->text(), once + once);
 }
 
+void TestMainWindow::palette_toggles_stay_whole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("in_tool_bar");
+    QTest::newRow("800, as designed") << 800 << true;
+    // 1024 pixels at 150 %: the tool bar's row is too short, the toggles go beside the view toggles.
+    QTest::newRow("682") << 682 << false;
+}
+
+// The label and the three toggles are never cut nor hidden behind the tool bar's overflow button: on the tool
+// bar right after its last gap where the row has room, else on the row of "Редактор" and "Браузер".
+void TestMainWindow::palette_toggles_stay_whole()
+{
+    QFETCH(int, width);
+    QFETCH(bool, in_tool_bar);
+    main_form->setFixedWidth(width);
+    QTRY_COMPARE(main_form->tb1->width(), main_form->centralWidget()->width());
+    QWidget *client = main_form->centralWidget();
+    const QRect view_toggles = main_form->ed_btn->geometry() | main_form->br_btn->geometry();
+    QRect row;
+    for (QWidget *part :
+         {static_cast<QWidget *>(main_form->tb_label1), static_cast<QWidget *>(tool("tb_common")),
+          static_cast<QWidget *>(tool("tb_tables")), static_cast<QWidget *>(tool("tb_fonts"))}) {
+        QVERIFY2(part->isVisible(), qPrintable(part->objectName()));
+        const QRect place(part->mapTo(client, QPoint(0, 0)), part->size());
+        QVERIFY2(client->rect().contains(place), qPrintable(part->objectName()));
+        QVERIFY2(!place.intersects(view_toggles), qPrintable(part->objectName()));
+        // Side by side in the design's order, without gaps.
+        if (!row.isNull())
+            QCOMPARE(place.left(), row.right() + 1);
+        row |= place;
+    }
+    QCOMPARE(main_form->tb1->isAncestorOf(main_form->tb_label1), in_tool_bar);
+    if (in_tool_bar) {
+        // Right after the print button and the 20-pixel gap, at the designed sizes.
+        QCOMPARE(row.left(), tool("tb_print")->geometry().right() + 1 + 20);
+        QCOMPARE(row.size(), QSize(156 + 3 * 70, 22));
+    } else {
+        QVERIFY(row.top() >= main_form->tb1->geometry().bottom());
+    }
+}
+
 // Each palette holds one button per entry of its own, showing the entry's picture or letter and hint; no
 // button covers another and all lie inside the palette.
 void TestMainWindow::palette_buttons_lie_apart_inside_their_window()
@@ -290,7 +334,13 @@ void TestMainWindow::windows_are_arranged()
     QCOMPARE(main_form->frameGeometry().topLeft(), QPoint(0, 0));
     QCOMPARE(main_form->frameGeometry().width(), screen.width());
     QCOMPARE(main_form->frameGeometry().height(), 132);
-    const int palette_width = screen.width() / 7;
+    // A seventh of the screen, or what the buttons and the titles need where that is more (800 pixels).
+    int palette_width = screen.width() / 7;
+    for (PaletteWindow *palette :
+         {static_cast<PaletteWindow *>(common_form), static_cast<PaletteWindow *>(tables_form),
+          static_cast<PaletteWindow *>(fonts_form)})
+        palette_width = std::max(palette_width, palette->minimum_outer_width());
+    QVERIFY(palette_width <= screen.width() / 7 + 30);
     for (QWidget *palette : {static_cast<QWidget *>(common_form), static_cast<QWidget *>(tables_form),
                              static_cast<QWidget *>(fonts_form)}) {
         QCOMPARE(palette->frameGeometry().width(), palette_width);

@@ -16,6 +16,8 @@
 #include "ui/table_wiz.h"
 #include "ui/up_down.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -46,6 +48,7 @@ private slots:
     void minimising_is_not_a_new_showing();
     void keyboard_walk_data();
     void keyboard_walk();
+    void lists_are_named_by_their_labels();
 
     void body_keeps_its_values();
     void body_inserts_at_caret_data();
@@ -127,8 +130,10 @@ void TestWizards::windows_as_designed_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QStringList>("tab_order");
+    // Every tab order runs top to bottom, each row left to right.
     QTest::newRow("body") << u"body_form"_s << u"Тело"_s << QRect(261, 152, 467, 395)
                           << QStringList{u"pic_edit"_s,
+                                         u"bg_color_box"_s,
                                          u"text_color_box"_s,
                                          u"link_color_box"_s,
                                          u"visited_link_color_box"_s,
@@ -136,26 +141,25 @@ void TestWizards::windows_as_designed_data()
                                          u"title_edit"_s,
                                          u"id_edit"_s,
                                          u"class_edit"_s,
-                                         u"ok_btn"_s,
-                                         u"cancel_btn"_s,
-                                         u"bg_color_box"_s,
                                          u"left_margin_edit"_s,
                                          u"top_margin_edit"_s,
-                                         u"watermark_check"_s};
+                                         u"watermark_check"_s,
+                                         u"ok_btn"_s,
+                                         u"cancel_btn"_s};
     QTest::newRow("link") << u"href_form"_s << u"Ссылка"_s << QRect(145, 89, 455, 258)
                           << QStringList{u"adress_edit"_s,   u"target_edit"_s, u"name_edit"_s,
                                          u"title_edit"_s,    u"id_edit"_s,     u"class_edit"_s,
                                          u"describe_edit"_s, u"ok_btn"_s,      u"cancel_btn"_s};
     // The arrows take no focus: the field beside them is where the Up and Down keys work.
     QTest::newRow("image") << u"img_form"_s << u"Рисунок"_s << QRect(145, 89, 488, 223)
-                           << QStringList{u"source_edit"_s, u"alt_edit"_s,    u"border_edit"_s,
-                                          u"align_box"_s,   u"width_edit"_s,  u"height_edit"_s,
-                                          u"vspace_edit"_s, u"hspace_edit"_s, u"ok_btn"_s,
+                           << QStringList{u"source_edit"_s, u"alt_edit"_s,    u"width_edit"_s,
+                                          u"vspace_edit"_s, u"height_edit"_s, u"hspace_edit"_s,
+                                          u"border_edit"_s, u"align_box"_s,   u"ok_btn"_s,
                                           u"cancel_btn"_s};
     QTest::newRow("table") << u"table_form"_s << u"Разметчик таблиц"_s << QRect(427, 101, 265, 217)
-                           << QStringList{u"ok_btn"_s,           u"cancel_btn"_s, u"border_color_box"_s,
-                                          u"bgcolor_box"_s,      u"row_edit"_s,   u"column_edit"_s,
-                                          u"border_width_edit"_s};
+                           << QStringList{u"row_edit"_s,    u"column_edit"_s,      u"border_width_edit"_s,
+                                          u"bgcolor_box"_s, u"border_color_box"_s, u"ok_btn"_s,
+                                          u"cancel_btn"_s};
 }
 
 void TestWizards::windows_as_designed()
@@ -263,19 +267,19 @@ void TestWizards::keyboard_walk_data()
     QTest::addColumn<QStringList>("order"); // the controls Tab reaches from the first, back to it
 
     QTest::newRow("body") << u"body_form"_s << u"фон.png"_s
-                          << QStringList{u"text_color_box"_s,
+                          << QStringList{u"bg_color_box"_s,
+                                         u"text_color_box"_s,
                                          u"link_color_box"_s,
                                          u"visited_link_color_box"_s,
                                          u"active_link_color_box"_s,
                                          u"title_edit"_s,
                                          u"id_edit"_s,
                                          u"class_edit"_s,
-                                         u"ok_btn"_s,
-                                         u"cancel_btn"_s,
-                                         u"bg_color_box"_s,
                                          u"left_margin_edit"_s,
                                          u"top_margin_edit"_s,
                                          u"watermark_check"_s,
+                                         u"ok_btn"_s,
+                                         u"cancel_btn"_s,
                                          u"pic_edit"_s};
     // "Имя" hides itself once an address is typed: Tab passes it over.
     QTest::newRow("link, address typed")
@@ -287,14 +291,16 @@ void TestWizards::keyboard_walk_data()
         << QStringList{u"target_edit"_s,   u"name_edit"_s, u"title_edit"_s, u"id_edit"_s,    u"class_edit"_s,
                        u"describe_edit"_s, u"ok_btn"_s,    u"cancel_btn"_s, u"adress_edit"_s};
     QTest::newRow("image") << u"img_form"_s << u"a.png"_s
-                           << QStringList{u"alt_edit"_s,    u"border_edit"_s, u"align_box"_s,
-                                          u"width_edit"_s,  u"height_edit"_s, u"vspace_edit"_s,
-                                          u"hspace_edit"_s, u"ok_btn"_s,      u"cancel_btn"_s,
+                           << QStringList{u"alt_edit"_s,    u"width_edit"_s,  u"vspace_edit"_s,
+                                          u"height_edit"_s, u"hspace_edit"_s, u"border_edit"_s,
+                                          u"align_box"_s,   u"ok_btn"_s,      u"cancel_btn"_s,
                                           u"source_edit"_s};
-    QTest::newRow("table") << u"table_form"_s << QString()
-                           << QStringList{u"cancel_btn"_s, u"border_color_box"_s, u"bgcolor_box"_s,
-                                          u"row_edit"_s,   u"column_edit"_s,      u"border_width_edit"_s,
-                                          u"ok_btn"_s};
+    // It opens in its first field, not on "Принять".
+    QTest::newRow("table") << u"table_form"_s << u"3"_s
+                           << QStringList{u"column_edit"_s, u"border_width_edit"_s,
+                                          u"bgcolor_box"_s, u"border_color_box"_s,
+                                          u"ok_btn"_s,      u"cancel_btn"_s,
+                                          u"row_edit"_s};
 }
 
 void TestWizards::keyboard_walk()
@@ -309,12 +315,19 @@ void TestWizards::keyboard_walk()
     QVERIFY(window->focusWidget());
     QCOMPARE(window->focusWidget()->objectName(), first);
     type(window->focusWidget(), typed);
+    // Each Tab goes down the form, or right along the same row, until it wraps round to the first field.
+    const auto comes_after = [](const QWidget *later, const QWidget *earlier) {
+        return later->y() > earlier->y() || (later->y() == earlier->y() && later->x() > earlier->x());
+    };
     for (const QString &expected : std::as_const(order)) {
-        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        QWidget *previous = window->focusWidget();
+        QTest::keyClick(previous, Qt::Key_Tab);
         QWidget *focus = window->focusWidget();
         QVERIFY(focus);
         QCOMPARE(focus->objectName(), expected);
         QVERIFY2(focus->isVisibleTo(window), qPrintable(expected));
+        if (expected != first)
+            QVERIFY2(comes_after(focus, previous), qPrintable(previous->objectName() + u" → "_s + expected));
     }
     // Shift+Tab walks the same way back.
     for (qsizetype index = order.size() - 2; index >= 0; --index) {
@@ -325,6 +338,47 @@ void TestWizards::keyboard_walk()
     window->hide();
     window->show();
     QCOMPARE(window->focusWidget()->objectName(), first);
+}
+
+// A screen reader hears what a list is for, and then what it holds; no two lists of a window sound alike.
+void TestWizards::lists_are_named_by_their_labels()
+{
+    const QStringList expected{u"Цвет фона"_s,
+                               u"Цвет текста"_s,
+                               u"Цвет ссылок"_s,
+                               u"Цвет посещенных ссылок"_s,
+                               u"Цвет активных ссылок"_s,
+                               u"Выравнивание"_s,
+                               u"Цвет фона"_s,
+                               u"Цвет рамки"_s};
+    QStringList heard;
+    for (WizardWindow *window :
+         {static_cast<WizardWindow *>(body_form), static_cast<WizardWindow *>(img_form),
+          static_cast<WizardWindow *>(table_form)}) {
+        window->show();
+        QStringList names;
+        for (QComboBox *list : window->findChildren<QComboBox *>()) {
+            QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(list);
+            QVERIFY(reader);
+            QCOMPARE(reader->role(), QAccessible::ComboBox);
+            QCOMPARE(reader->text(QAccessible::Value), list->currentText());
+            names.append(reader->text(QAccessible::Name));
+            QVERIFY2(!names.constLast().isEmpty() && names.constLast() != list->currentText(),
+                     qPrintable(list->objectName()));
+            // The item list is still there to be read, and the list opens from the reader.
+            QVERIFY(reader->childCount() == 1 && reader->child(0));
+            reader->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+            QVERIFY(list->view()->isVisible());
+            list->hidePopup();
+        }
+        QCOMPARE(QSet<QString>(names.cbegin(), names.cend()).size(), names.size());
+        heard += names;
+        window->hide();
+    }
+    std::sort(heard.begin(), heard.end());
+    QStringList sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(heard, sorted);
 }
 
 void TestWizards::body_keeps_its_values()

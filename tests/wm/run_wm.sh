@@ -35,4 +35,25 @@ case "$wm" in
 esac
 mkdir -p "$work/$wm"
 timeout --kill-after=5 150 xvfb-run -a -n "$first_display" -s "-screen 0 1024x768x24 -noreset" \
-  bash "$script_dir/wm_steps.sh" "$program" "$build_dir" "$work/$wm" "$wm"
+  bash "$script_dir/wm_steps.sh" "$program" "$build_dir" "$work/$wm" "$wm" || exit 1
+
+# Screens from small to large and large text, under openbox: every frame inside the screen, no palettes
+# overlapping. Each size has an X server of its own: its screen's size is fixed when it starts.
+[ "$wm" = openbox ] || exit 0
+rm -f "$build_dir"/wm_sizes_*.png
+status=0
+while read -r name size scale variables; do
+  mkdir -p "$work/$name"
+  # shellcheck disable=SC2086 # the variables are words of their own
+  timeout --kill-after=5 40 xvfb-run -a -n "$first_display" -s "-screen 0 ${size}x24 -noreset" \
+    bash "$script_dir/sizes_steps.sh" "$program" "$build_dir" "$work/$name" "$name" "$scale" $variables ||
+    status=1
+done <<'SIZES'
+800x600 800x600 100 QT_SCALE_FACTOR=1
+1024x768 1024x768 100 QT_SCALE_FACTOR=1
+1024x768_text150 1024x768 150 QT_FONT_DPI=144
+1366x768 1366x768 100 QT_SCALE_FACTOR=1
+1920x1080 1920x1080 100 QT_SCALE_FACTOR=1
+3840x2160_scale200 3840x2160 200 QT_SCALE_FACTOR=2
+SIZES
+exit "$status"
