@@ -149,6 +149,10 @@ private:
     void build_menus();
     void build_tool_bar();
     void build_tag_menus();
+    // Pictures a wizard wrote with an absolute path while the page had no file (main_panel_tags.cpp), made
+    // relative to the page at its first save.
+    void note_wizard_pictures(const QString &snippet);
+    void make_picture_paths_relative(const QString &page_path);
     void show_save_encoding();
     QToolButton *add_command_button(const QString &icon, const QString &hint, QAction *item);
     QToolButton *add_palette_toggle(QAction *item, const QString &caption, int pixel_height);
@@ -176,4 +180,5 @@ private:
     QString open_filter_;          // the filter chosen at each dialog's last accepted run
     QString save_filter_;
     QList<QPointer<QWidget>> hidden_by_minimize_;
+    QStringList wizard_pictures_;
 };

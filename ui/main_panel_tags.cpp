@@ -1,7 +1,9 @@
 // The strip's items for help with tags (the partner tag, closing the open element, the aids switched on
-// under Инструменты) and the page's encoding under Файл.
+// under Инструменты), the page's encoding under Файл, and the wizards' pictures made relative at the first
+// save.
 #include "core/charset_declaration.h"
 #include "core/charset_edit.h"
+#include "core/picture_source.h"
 #include "ui/completion_popup.h"
 #include "ui/edit_window.h"
 #include "ui/error_box.h"
@@ -78,6 +80,38 @@ void Tmain_form::build_tag_menus()
     connect(F_encoding, &QMenu::aboutToShow, this, &Tmain_form::show_save_encoding);
     connect(F_utf8, &QAction::triggered, this, [this] { F_encodingClick(zarvik::Charset::Utf8); });
     connect(F_cp1251, &QAction::triggered, this, [this] { F_encodingClick(zarvik::Charset::Windows1251); });
+    // Only the first save of a page makes paths relative: a page with a file gets relative ones at once.
+    connect(this, &Tmain_form::document_path_changed, this, [this] { wizard_pictures_.clear(); });
+}
+
+void Tmain_form::note_wizard_pictures(const QString &snippet)
+{
+    if (!document_path_.isEmpty())
+        return;
+    for (const QString &path : zarvik::absolute_picture_paths(snippet))
+        if (!wizard_pictures_.contains(path))
+            wizard_pictures_.append(path);
+}
+
+void Tmain_form::make_picture_paths_relative(const QString &page_path)
+{
+    if (wizard_pictures_.isEmpty())
+        return;
+    EditorView *memo = editor_->Memo1;
+    const zarvik::PicturePathsChange change =
+        zarvik::relative_picture_paths(memo->text(), wizard_pictures_, page_path);
+    if (change.to > change.from) {
+        // One change, seen in the editor and taken back by Undo; the caret goes back where it was.
+        const qsizetype caret = memo->caret_position();
+        memo->set_selection(change.from, change.to);
+        memo->insert_text(change.replacement);
+        memo->set_caret(caret <= change.from ? caret : caret + change.replacement.size() - (change.to - change.from));
+    }
+    if (!change.outside.isEmpty())
+        show_notice(QMessageBox::Information,
+                    u"Рисунки вне папки страницы оставлены с полным путём, после публикации они не откроются:\n"_s +
+                        change.outside.join(u'\n'),
+                    this);
 }
 
 void Tmain_form::show_save_encoding()
