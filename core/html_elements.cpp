@@ -108,9 +108,18 @@ const QStringList &html_element_names()
 
 bool is_void_element(QStringView name)
 {
-    static const QStringList voids = words("area base br col embed hr img input link meta source track wbr "
-                                           "basefont bgsound frame keygen param");
-    return voids.contains(lower(name));
+    // Compared in place, lengths first: the partner search asks this of the tags it meets.
+    static constexpr QLatin1StringView voids[] = {
+        QLatin1StringView("area"),   QLatin1StringView("base"),     QLatin1StringView("br"),
+        QLatin1StringView("col"),    QLatin1StringView("embed"),    QLatin1StringView("hr"),
+        QLatin1StringView("img"),    QLatin1StringView("input"),    QLatin1StringView("link"),
+        QLatin1StringView("meta"),   QLatin1StringView("source"),   QLatin1StringView("track"),
+        QLatin1StringView("wbr"),    QLatin1StringView("basefont"), QLatin1StringView("bgsound"),
+        QLatin1StringView("frame"),  QLatin1StringView("keygen"),   QLatin1StringView("param")};
+    for (QLatin1StringView candidate : voids)
+        if (candidate.size() == name.size() && name.compare(candidate, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 bool is_known_element(QStringView name)

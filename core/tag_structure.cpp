@@ -39,9 +39,13 @@ struct LineTags
     MarkupState end_state;
 };
 
-LineTags scan_line(QStringView text, MarkupState start, qsizetype line_number = 0)
+// The searches compare names in the line's text (with_names false), so a line's tags cost no allocation.
+// Into `result`, whose storage a search reuses from line to line.
+void scan_line_into(LineTags &result, QStringView text, MarkupState start, qsizetype line_number, bool with_names)
 {
-    LineTags result;
+    result.tags.clear();
+    result.continued = Continued::none;
+    result.continued_end = -1;
     bool continuing = in_tag(start.mode);
     if (continuing)
         result.continued = Continued::open;
@@ -59,7 +63,8 @@ LineTags scan_line(QStringView text, MarkupState start, qsizetype line_number = 
         } else if (token.kind == MarkupKind::tag_name && current && current->end < 0 &&
                    current->name_end == token.start) {
             current->name_end = token.start + token.length;
-            current->name += text.mid(token.start, token.length);
+            if (with_names)
+                current->name += text.mid(token.start, token.length);
         } else if (token.kind == MarkupKind::tag_punctuation && !in_tag(token.after.mode)) {
             // ">" or "/>": the tag ends.
             const bool self_closing = token.length == 2;
@@ -75,17 +80,39 @@ LineTags scan_line(QStringView text, MarkupState start, qsizetype line_number = 
         }
         return true;
     });
+}
+
+LineTags scan_line(QStringView text, MarkupState start, qsizetype line_number = 0, bool with_names = true)
+{
+    LineTags result;
+    scan_line_into(result, text, start, line_number, with_names);
     return result;
 }
 
-bool same_name(const QString &a, const QString &b)
+bool same_name(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+QStringView name_in(QStringView text, const TagPlace &tag)
+{
+    return text.sliced(tag.name_start, tag.name_end - tag.name_start);
+}
+
+TagPlace named(TagPlace tag, QStringView text)
+{
+    tag.name = name_in(text, tag).toString();
+    return tag;
+}
+
+bool has_partner_kind(QStringView name, bool self_closing)
+{
+    return !name.isEmpty() && !self_closing && !is_void_element(name);
+}
+
 bool has_partner_kind(const TagPlace &tag)
 {
-    return !tag.name.isEmpty() && !is_void_element(tag.name) && !tag.self_closing;
+    return has_partner_kind(tag.name, tag.self_closing);
 }
 
 // How the tag left open at the end of line `line - 1` ends, reading on from `line` (within `budget`).
@@ -95,51 +122,53 @@ Continued ending_from(MarkupLines &lines, qsizetype line, qsizetype &budget)
     for (; line < lines.line_count() && budget > 0; ++line) {
         const QStringView text = lines.line_text(line, buffer);
         budget -= text.size() + 1;
-        const LineTags scanned = scan_line(text, lines.line_start_state(line), line);
+        const LineTags scanned = scan_line(text, lines.line_start_state(line), line, false);
         if (scanned.continued != Continued::open)
             return scanned.continued;
     }
     return Continued::open;
 }
 
-// Reads forward from the tag `from` (index `index` of line `line`'s tags, the line read as `text`) to the
-// end tag that brings the count of open `name` elements from `depth` to zero.
+// Reads forward from the tag at `index` of line `line`'s tags (`scanned`, read from `first_text`) to the end
+// tag that brings the count of open `name` elements from `depth` to zero.
 std::optional<TagPlace> search_forward(MarkupLines &lines, qsizetype line, QStringView first_text,
-                                       const QString &name, std::size_t index, int depth, qsizetype budget)
+                                       LineTags scanned, QStringView name, std::size_t index, int depth,
+                                       qsizetype budget)
 {
-    LineTags scanned = scan_line(first_text, lines.line_start_state(line), line);
     budget -= first_text.size() + 1;
+    QStringView text = first_text;
     QString buffer;
     for (;;) {
         if (scanned.continued == Continued::self_closed)
             --depth; // the same-named start tag counted at the line before closed itself
         for (; index < scanned.tags.size(); ++index) {
             const TagPlace &tag = scanned.tags[index];
-            if (!same_name(tag.name, name) || tag.self_closing)
+            if (tag.self_closing || !same_name(name_in(text, tag), name))
                 continue;
             depth += tag.closing ? -1 : 1;
             if (depth == 0)
-                return tag;
+                return named(tag, text);
         }
         ++line;
         if (line >= lines.line_count() || budget <= 0)
             return std::nullopt;
         const MarkupState state = scanned.end_state;
-        const QStringView text = lines.line_text(line, buffer);
+        text = lines.line_text(line, buffer);
         budget -= text.size() + 1;
-        scanned = scan_line(text, state, line);
+        scan_line_into(scanned, text, state, line, false);
         index = 0;
     }
 }
 
 // Walks the tags before (line, column) backward, nearest first, each with whether it closes itself (one
-// left open at its line's end is resolved from the lines after it). `visit` returns true to stop.
+// left open at its line's end is resolved from the lines after it), and the text of its line, valid during
+// the call. `visit` returns true to stop.
 template <typename Visit>
 void walk_backward(MarkupLines &lines, qsizetype line, qsizetype column, qsizetype budget, Visit visit)
 {
     QString buffer;
     QStringView text = lines.line_text(line, buffer);
-    LineTags scanned = scan_line(text, lines.line_start_state(line), line);
+    LineTags scanned = scan_line(text, lines.line_start_state(line), line, false);
     budget -= text.size() + 1;
     // How a tag left open at the end of the line before this one ends; unknown (open) when the place is
     // inside it.
@@ -149,13 +178,13 @@ void walk_backward(MarkupLines &lines, qsizetype line, qsizetype column, qsizety
     for (auto tag = scanned.tags.rbegin(); tag != scanned.tags.rend(); ++tag) {
         if (tag->end < 0 || tag->end > column)
             continue; // holds the place, or comes after it
-        if (visit(*tag))
+        if (visit(*tag, text))
             return;
     }
     while (--line >= 0 && budget > 0) {
         text = lines.line_text(line, buffer);
         budget -= text.size() + 1;
-        scanned = scan_line(text, lines.line_start_state(line), line);
+        scan_line_into(scanned, text, lines.line_start_state(line), line, false);
         for (auto tag = scanned.tags.rbegin(); tag != scanned.tags.rend(); ++tag) {
             TagPlace resolved = *tag;
             if (resolved.end < 0) {
@@ -163,7 +192,7 @@ void walk_backward(MarkupLines &lines, qsizetype line, qsizetype column, qsizety
                     continue; // the place is inside it, or its end is beyond reach
                 resolved.self_closing = into_line == Continued::self_closed;
             }
-            if (visit(resolved))
+            if (visit(resolved, text))
                 return;
         }
         if (scanned.continued != Continued::open)
@@ -229,39 +258,45 @@ std::optional<TagPlace> tag_at(MarkupLines &lines, qsizetype line, qsizetype col
 
 std::optional<TagPair> partner_tags(MarkupLines &lines, qsizetype line, qsizetype column, qsizetype budget)
 {
-    std::optional<TagPlace> found = tag_at(lines, line, column);
-    if (!found || is_void_element(found->name))
+    if (line < 0 || line >= lines.line_count())
         return std::nullopt;
-    TagPlace tag = *found;
+    QString buffer;
+    QStringView text = lines.line_text(line, buffer);
+    const LineTags scanned = scan_line(text, lines.line_start_state(line), line, false);
+    std::size_t index = 0;
+    while (index < scanned.tags.size() &&
+           !(scanned.tags[index].name_end > scanned.tags[index].name_start &&
+             column >= scanned.tags[index].name_start && column <= scanned.tags[index].name_end))
+        ++index;
+    if (index == scanned.tags.size())
+        return std::nullopt;
+    TagPlace tag = named(scanned.tags[index], text);
+    if (is_void_element(tag.name))
+        return std::nullopt;
     if (tag.end < 0 && !tag.closing) {
         qsizetype reach = budget;
         const Continued ending = ending_from(lines, line + 1, reach);
         if (ending == Continued::open)
             return std::nullopt;
         tag.self_closing = ending == Continued::self_closed;
+        text = lines.line_text(line, buffer); // reading other lines may have moved this one
     }
     if (!has_partner_kind(tag))
         return std::nullopt;
     if (!tag.closing) {
-        QString buffer;
-        const QStringView text = lines.line_text(line, buffer);
-        const std::vector<TagPlace> line_tags = scan_line(text, lines.line_start_state(line), line).tags;
-        std::size_t index = 0;
-        while (index < line_tags.size() && line_tags[index].start != tag.start)
-            ++index;
-        if (auto partner = search_forward(lines, line, text, tag.name, index + 1, 1, budget))
+        if (auto partner = search_forward(lines, line, text, scanned, tag.name, index + 1, 1, budget))
             return TagPair{tag, *partner};
         return std::nullopt;
     }
     std::optional<TagPlace> partner;
     int depth = 1;
     // The end tag's own ">" may come later; the tags before its "<" are what counts.
-    walk_backward(lines, line, tag.start, budget, [&](const TagPlace &other) {
-        if (!same_name(other.name, tag.name) || other.self_closing)
+    walk_backward(lines, line, tag.start, budget, [&](const TagPlace &other, QStringView other_text) {
+        if (other.self_closing || !same_name(name_in(other_text, other), tag.name))
             return false;
         depth += other.closing ? 1 : -1;
         if (depth == 0)
-            partner = other;
+            partner = named(other, other_text);
         return depth == 0;
     });
     if (partner)
@@ -275,10 +310,11 @@ QString open_element_at(MarkupLines &lines, qsizetype line, qsizetype column, qs
         return {};
     QString open;
     std::unordered_map<std::u16string, int> closed; // end tags seen, not yet matched, by lower-case name
-    walk_backward(lines, line, column, budget, [&](const TagPlace &tag) {
-        if (!has_partner_kind(tag))
+    walk_backward(lines, line, column, budget, [&](const TagPlace &tag, QStringView text) {
+        const QStringView name = name_in(text, tag);
+        if (!has_partner_kind(name, tag.self_closing))
             return false;
-        const QString lower = tag.name.toLower();
+        const QString lower = name.toString().toLower();
         int &count = closed[lower.toStdU16String()];
         if (tag.closing) {
             ++count;
@@ -288,7 +324,7 @@ QString open_element_at(MarkupLines &lines, qsizetype line, qsizetype column, qs
             --count;
             return false;
         }
-        open = tag.name;
+        open = name.toString();
         return true;
     });
     return open;
@@ -315,7 +351,7 @@ QString end_tag_for_typed_gt(MarkupLines &lines, qsizetype line, qsizetype colum
         tag = tag_left_open_before(lines, line, budget);
     if (!tag || tag->closing || !has_partner_kind(*tag))
         return {};
-    if (search_forward(lines, line, typed, tag->name, tag->line == line ? index + 1 : 0, 1, budget))
+    if (search_forward(lines, line, typed, scanned, tag->name, tag->line == line ? index + 1 : 0, 1, budget))
         return {};
     return u"</"_s + tag->name + u'>';
 }

@@ -408,13 +408,9 @@ void EditorView::scrollContentsBy(int dx, int dy)
 void EditorView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    const QRect area = event->rect();
-    painter.fillRect(area, palette().color(QPalette::Base));
     painter.setFont(layout_.drawing_font());
     const int line_height = layout_.line_height();
     const qsizetype first = first_visible_line();
-    const qsizetype from = first + std::max(0, area.top()) / line_height;
-    const qsizetype to = std::min(buffer_.line_count() - 1, first + std::max(0, area.bottom()) / line_height);
     const int scroll = horizontalScrollBar()->value();
     EditorPaintState state{buffer_,
                            layout_,
@@ -442,10 +438,20 @@ void EditorView::paintEvent(QPaintEvent *event)
         state.preedit_position = caret_;
         state.preedit_width = QFontMetricsF(layout_.drawing_font()).horizontalAdvance(preedit_);
     }
-    const double left = area.left() + scroll - margin;
-    const double right = area.right() + 1 + scroll - margin;
-    for (qsizetype line = from; line <= to; ++line)
-        paint_editor_line(painter, state, line, int(line - first) * line_height, left, right);
+    // Each updated rectangle on its own: a caret moved down the page and a mark on another line are small
+    // rectangles far apart, whose bounding rectangle would paint every line between them.
+    for (const QRect &area : event->region()) {
+        painter.setClipRect(area);
+        painter.fillRect(area, palette().color(QPalette::Base));
+        const qsizetype from = first + std::max(0, area.top()) / line_height;
+        const qsizetype to =
+            std::min(buffer_.line_count() - 1, first + std::max(0, area.bottom()) / line_height);
+        const double left = area.left() + scroll - margin;
+        const double right = area.right() + 1 + scroll - margin;
+        for (qsizetype line = from; line <= to; ++line)
+            paint_editor_line(painter, state, line, int(line - first) * line_height, left, right);
+    }
+    painter.setClipping(false);
 
     const QColor text_colour = palette().color(QPalette::Text);
     if (hasFocus() && caret_shown_)

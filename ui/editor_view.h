@@ -96,6 +96,8 @@ public:
     // Tags (editor_view_tags.cpp). The tag whose name holds the caret and its partner, which are highlighted;
     // none elsewhere, and none while text is selected.
     const std::optional<zarvik::TagPair> &partner_tags() const { return partner_; }
+    // Whether the partner is looked for at all (on by default; off, as a benchmark's reference).
+    void set_partner_highlight(bool on);
     // Moves the caret to the same place in the partner's name; false (nothing moves) when there is none.
     bool go_to_partner_tag();
     // Inserts at the caret the end tag of the innermost element open there, as one change; false when none.
@@ -186,6 +188,7 @@ private:
     std::unique_ptr<zarvik::MarkupColouring> tag_states_; // only while colouring_ is off and tags were asked
     std::optional<zarvik::TagPair> partner_;
     bool auto_close_tags_ = false;
+    bool partner_highlight_ = true;
     qsizetype caret_ = 0;
     qsizetype anchor_ = 0;
     double preferred_x_ = -1; // kept across Up/Down/PageUp/PageDown

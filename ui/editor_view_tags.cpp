@@ -44,17 +44,26 @@ void EditorView::update_tag_lines(const std::optional<zarvik::TagPair> &pair)
 {
     if (!pair)
         return;
-    const qsizetype first = first_visible_line();
-    const int height = layout_.line_height();
-    for (qsizetype line : {pair->tag.line, pair->partner.line})
-        if (line >= first && line < first + visible_lines() + 1)
-            viewport()->update(0, int(line - first) * height, viewport()->width(), height);
+    // Only the marks' own rectangles: the rest of their lines looks the same either way.
+    for (const zarvik::TagPlace *tag : {&pair->tag, &pair->partner}) {
+        const qsizetype start = buffer_.line_start(tag->line);
+        const QRect from = position_rect(start + tag->start);
+        const QRect to = position_rect(start + std::min(tag->name_end + 1, buffer_.line_end(tag->line) - start));
+        if (to.bottom() >= 0 && from.top() < viewport()->height())
+            viewport()->update(QRect(from.topLeft(), to.bottomRight()).adjusted(-2, 0, 2, 0));
+    }
+}
+
+void EditorView::set_partner_highlight(bool on)
+{
+    partner_highlight_ = on;
+    update_partner();
 }
 
 void EditorView::update_partner()
 {
     std::optional<zarvik::TagPair> pair;
-    if (!has_selection()) {
+    if (partner_highlight_ && !has_selection()) {
         const qsizetype line = buffer_.line_of(caret_);
         // Only a caret next to a name character can be in a tag's name: most moves read no line.
         const auto near_name = [this](qsizetype at) {
