@@ -707,7 +707,9 @@ void bench_partner_tags(int moves)
         memo->set_caret(text.line_start(text.line_of(place)) - 1); // the line before's end, untimed
         memo->ensure_caret_visible();
         settle();
-        (partner ? samples.ours : samples.reference).push_back(time_painted(memo, [&] { memo->set_caret(place); }));
+        (partner ? samples.ours : samples.reference).push_back(time_painted(memo, [&] {
+            memo->set_caret(place);
+        }));
         highlighted += partner && memo->partner_tags().has_value();
         settle();
     }

@@ -44,14 +44,16 @@ constexpr ElementAttributes element_attributes[] = {
     {"iframe", "src srcdoc name sandbox allow allowfullscreen width height referrerpolicy loading"},
     {"img", "alt src srcset sizes crossorigin usemap ismap width height referrerpolicy decoding loading "
             "fetchpriority"},
-    {"input", "accept alt autocomplete checked dirname disabled form formaction formenctype formmethod "
-              "formnovalidate formtarget height list max maxlength min minlength multiple name pattern "
-              "placeholder popovertarget popovertargetaction readonly required size src step type value width"},
+    {"input",
+     "accept alt autocomplete checked dirname disabled form formaction formenctype formmethod "
+     "formnovalidate formtarget height list max maxlength min minlength multiple name pattern "
+     "placeholder popovertarget popovertargetaction readonly required size src step type value width"},
     {"ins", "cite datetime"},
     {"label", "for"},
     {"li", "value"},
-    {"link", "href crossorigin rel media integrity hreflang type referrerpolicy sizes imagesrcset imagesizes as "
-             "blocking color disabled fetchpriority"},
+    {"link",
+     "href crossorigin rel media integrity hreflang type referrerpolicy sizes imagesrcset imagesizes as "
+     "blocking color disabled fetchpriority"},
     {"map", "name"},
     {"meta", "name http-equiv content charset media"},
     {"meter", "value min max low high optimum"},
@@ -79,7 +81,8 @@ constexpr ElementAttributes element_attributes[] = {
 
 // The global attributes, and the event handler attributes every element takes that pages use most.
 constexpr const char *global_attributes =
-    "accesskey autocapitalize autocorrect autofocus class contenteditable dir draggable enterkeyhint hidden id "
+    "accesskey autocapitalize autocorrect autofocus class contenteditable dir draggable enterkeyhint hidden "
+    "id "
     "inert inputmode is itemid itemprop itemref itemscope itemtype lang nonce popover slot spellcheck style "
     "tabindex title translate writingsuggestions "
     "onblur onchange onclick oncontextmenu ondblclick onfocus oninput oninvalid onkeydown onkeypress onkeyup "
@@ -96,7 +99,8 @@ QStringList words(const char *list)
 const QStringList &html_element_names()
 {
     static const QStringList names = words(
-        "a abbr address area article aside audio b base bdi bdo blockquote body br button canvas caption cite "
+        "a abbr address area article aside audio b base bdi bdo blockquote body br button canvas caption "
+        "cite "
         "code col colgroup data datalist dd del details dfn dialog div dl dt em embed fieldset figcaption "
         "figure footer form h1 h2 h3 h4 h5 h6 head header hgroup hr html i iframe img input ins kbd label "
         "legend li link main map mark math menu meta meter nav noscript object ol optgroup option output p "
@@ -110,12 +114,12 @@ bool is_void_element(QStringView name)
 {
     // Compared in place, lengths first: the partner search asks this of the tags it meets.
     static constexpr QLatin1StringView voids[] = {
-        QLatin1StringView("area"),   QLatin1StringView("base"),     QLatin1StringView("br"),
-        QLatin1StringView("col"),    QLatin1StringView("embed"),    QLatin1StringView("hr"),
-        QLatin1StringView("img"),    QLatin1StringView("input"),    QLatin1StringView("link"),
-        QLatin1StringView("meta"),   QLatin1StringView("source"),   QLatin1StringView("track"),
-        QLatin1StringView("wbr"),    QLatin1StringView("basefont"), QLatin1StringView("bgsound"),
-        QLatin1StringView("frame"),  QLatin1StringView("keygen"),   QLatin1StringView("param")};
+        QLatin1StringView("area"),  QLatin1StringView("base"),     QLatin1StringView("br"),
+        QLatin1StringView("col"),   QLatin1StringView("embed"),    QLatin1StringView("hr"),
+        QLatin1StringView("img"),   QLatin1StringView("input"),    QLatin1StringView("link"),
+        QLatin1StringView("meta"),  QLatin1StringView("source"),   QLatin1StringView("track"),
+        QLatin1StringView("wbr"),   QLatin1StringView("basefont"), QLatin1StringView("bgsound"),
+        QLatin1StringView("frame"), QLatin1StringView("keygen"),   QLatin1StringView("param")};
     for (QLatin1StringView candidate : voids)
         if (candidate.size() == name.size() && name.compare(candidate, Qt::CaseInsensitive) == 0)
             return true;

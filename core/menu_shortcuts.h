@@ -6,7 +6,20 @@
 
 namespace zarvik {
 
-enum class MenuCommand { New, Open, Save, Print, Cut, Copy, Paste, SelectAll, Find, Replace, PartnerTag, CloseTag };
+enum class MenuCommand {
+    New,
+    Open,
+    Save,
+    Print,
+    Cut,
+    Copy,
+    Paste,
+    SelectAll,
+    Find,
+    Replace,
+    PartnerTag,
+    CloseTag
+};
 
 // Ctrl+N/O/S/P/X/C/V/A/F/H/M/E, also given as the Cyrillic letter on the same key of the Russian layout
 // (Т, Щ, Ы, З, Ч, С, М, Ф, А, Р, Ь, У); any other key or any extra modifier but Keypad gives nothing.

@@ -65,7 +65,8 @@ PicturePathsChange relative_picture_paths(QStringView text, const QStringList &p
     }
     if (found.empty())
         return change;
-    std::sort(found.begin(), found.end(), [](const Replacement &a, const Replacement &b) { return a.at < b.at; });
+    std::sort(found.begin(), found.end(),
+              [](const Replacement &a, const Replacement &b) { return a.at < b.at; });
     change.from = found.front().at;
     change.to = found.back().at + found.back().length;
     qsizetype done = change.from;

@@ -41,7 +41,8 @@ struct LineTags
 
 // The searches compare names in the line's text (with_names false), so a line's tags cost no allocation.
 // Into `result`, whose storage a search reuses from line to line.
-void scan_line_into(LineTags &result, QStringView text, MarkupState start, qsizetype line_number, bool with_names)
+void scan_line_into(LineTags &result, QStringView text, MarkupState start, qsizetype line_number,
+                    bool with_names)
 {
     result.tags.clear();
     result.continued = Continued::none;
@@ -401,10 +402,11 @@ CompletionContext completion_context(MarkupLines &lines, qsizetype line, qsizety
         context.kind = CompletionKind::element;
         context.prefix_start = column;
     } else if (in_tag(state.mode)) {
-        const bool at_blank = last && last->kind == MarkupKind::text && state.mode == MarkupMode::before_attribute &&
+        const bool at_blank = last && last->kind == MarkupKind::text &&
+                              state.mode == MarkupMode::before_attribute &&
                               (text.back() == u' ' || text.back() == u'\t');
-        const bool in_name = last && last->kind == MarkupKind::attribute_name &&
-                             last->start + last->length == column;
+        const bool in_name =
+            last && last->kind == MarkupKind::attribute_name && last->start + last->length == column;
         // A line that starts inside a tag, the place at its start.
         const bool line_start = !last && (start.mode == MarkupMode::before_attribute ||
                                           start.mode == MarkupMode::after_attribute_name);

@@ -1,5 +1,5 @@
-// Which tag closes which: tags found line by line with the markup tokenizer, a tag's partner, the element open
-// at a place, the end tag that typing ">" may bring, and what completion offers at a place.
+// Which tag closes which: tags found line by line with the markup tokenizer, a tag's partner, the element
+// open at a place, the end tag that typing ">" may bring, and what completion offers at a place.
 #pragma once
 
 #include "core/markup_colouring.h"
@@ -79,7 +79,8 @@ std::optional<TagPair> partner_tags(MarkupLines &lines, qsizetype line, qsizetyp
 // The name (as written) of the innermost element open at (line, column): the nearest start tag before it
 // whose end tag does not come before it; void and self-closed ones do not count, nor the tag holding the
 // place. Empty when none is found within `budget` characters.
-QString open_element_at(MarkupLines &lines, qsizetype line, qsizetype column, qsizetype budget = tag_search_budget);
+QString open_element_at(MarkupLines &lines, qsizetype line, qsizetype column,
+                        qsizetype budget = tag_search_budget);
 
 // What typing ">" at (line, column) should bring after the caret: the end tag ("</p>") when that ">" would
 // end a start tag of a non-void element and no partner follows it within `budget`; empty otherwise (inside

@@ -75,7 +75,8 @@ void CompletionPopup::place_under_caret()
 {
     const int row_height = std::max(1, sizeHintForRow(0));
     const int rows = std::min(shown_rows, count());
-    const int width = std::max(sizeHintForColumn(0) + verticalScrollBar()->sizeHint().width(), 120) + 2 * frameWidth();
+    const int width =
+        std::max(sizeHintForColumn(0) + verticalScrollBar()->sizeHint().width(), 120) + 2 * frameWidth();
     const int height = rows * row_height + 2 * frameWidth();
     const QRect caret = view_->caret_rect();
     QPoint at = view_->viewport()->mapTo(view_, caret.bottomLeft() + QPoint(0, 1));

@@ -48,7 +48,8 @@ void EditorView::update_tag_lines(const std::optional<zarvik::TagPair> &pair)
     for (const zarvik::TagPlace *tag : {&pair->tag, &pair->partner}) {
         const qsizetype start = buffer_.line_start(tag->line);
         const QRect from = position_rect(start + tag->start);
-        const QRect to = position_rect(start + std::min(tag->name_end + 1, buffer_.line_end(tag->line) - start));
+        const QRect to =
+            position_rect(start + std::min(tag->name_end + 1, buffer_.line_end(tag->line) - start));
         if (to.bottom() >= 0 && from.top() < viewport()->height())
             viewport()->update(QRect(from.topLeft(), to.bottomRight()).adjusted(-2, 0, 2, 0));
     }
@@ -95,7 +96,8 @@ bool EditorView::go_to_partner_tag()
     const qsizetype offset = caret_ - buffer_.line_start(line) - partner_->tag.name_start;
     const zarvik::TagPlace target = partner_->partner;
     const qsizetype name_length = target.name_end - target.name_start;
-    move_caret(buffer_.line_start(target.line) + target.name_start + std::clamp<qsizetype>(offset, 0, name_length),
+    move_caret(buffer_.line_start(target.line) + target.name_start +
+                   std::clamp<qsizetype>(offset, 0, name_length),
                false);
     return true;
 }
@@ -128,7 +130,8 @@ QString EditorView::typed_with_end_tag(const QString &text)
     class EditedLine : public zarvik::MarkupLines
     {
     public:
-        EditedLine(ViewLines &lines, qsizetype line, const QString &text) : lines_(lines), line_(line), text_(text)
+        EditedLine(ViewLines &lines, qsizetype line, const QString &text)
+            : lines_(lines), line_(line), text_(text)
         {
         }
         qsizetype line_count() override { return lines_.line_count(); }
@@ -136,7 +139,10 @@ QString EditorView::typed_with_end_tag(const QString &text)
         {
             return line == line_ ? QStringView(text_) : lines_.line_text(line, buffer);
         }
-        zarvik::MarkupState line_start_state(qsizetype line) override { return lines_.line_start_state(line); }
+        zarvik::MarkupState line_start_state(qsizetype line) override
+        {
+            return lines_.line_start_state(line);
+        }
 
     private:
         ViewLines &lines_;

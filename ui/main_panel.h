@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/document_file.h"
-#include "core/text_codec.h"
 #include "core/palette_buttons.h"
+#include "core/text_codec.h"
 #include "core/text_search.h"
 
 #include <QByteArray>

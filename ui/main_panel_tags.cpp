@@ -17,7 +17,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QAction *add_tag_item(QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut = {})
+QAction *add_tag_item(QMenu *menu, const char *name, const QString &caption,
+                      const QKeySequence &shortcut = {})
 {
     QAction *action = menu->addAction(caption);
     action->setObjectName(QLatin1StringView(name));
@@ -40,7 +41,8 @@ QAction *add_separator_named(QMenu *menu, const char *name)
 void Tmain_form::build_tag_menus()
 {
     N8 = add_separator_named(mmE, "N8");
-    E_partnertag = add_tag_item(mmE, "E_partnertag", u"К &парному тегу"_s, QKeySequence(Qt::CTRL | Qt::Key_M));
+    E_partnertag =
+        add_tag_item(mmE, "E_partnertag", u"К &парному тегу"_s, QKeySequence(Qt::CTRL | Qt::Key_M));
     // Ctrl+E: a letter key, so the Russian layout's У on the same key answers too (see menu_shortcuts).
     E_closetag = add_tag_item(mmE, "E_closetag", u"Закрыть &тег"_s, QKeySequence(Qt::CTRL | Qt::Key_E));
 
@@ -105,13 +107,15 @@ void Tmain_form::make_picture_paths_relative(const QString &page_path)
         const qsizetype caret = memo->caret_position();
         memo->set_selection(change.from, change.to);
         memo->insert_text(change.replacement);
-        memo->set_caret(caret <= change.from ? caret : caret + change.replacement.size() - (change.to - change.from));
+        memo->set_caret(caret <= change.from ? caret
+                                             : caret + change.replacement.size() - (change.to - change.from));
     }
     if (!change.outside.isEmpty())
-        show_notice(QMessageBox::Information,
-                    u"Рисунки вне папки страницы оставлены с полным путём, после публикации они не откроются:\n"_s +
-                        change.outside.join(u'\n'),
-                    this);
+        show_notice(
+            QMessageBox::Information,
+            u"Рисунки вне папки страницы оставлены с полным путём, после публикации они не откроются:\n"_s +
+                change.outside.join(u'\n'),
+            this);
 }
 
 void Tmain_form::show_save_encoding()
@@ -139,8 +143,9 @@ void Tmain_form::F_encodingClick(zarvik::Charset charset)
     const zarvik::CharsetEdit change =
         zarvik::charset_declaration_edit(memo->buffer().view(0, zarvik::declaration_window), charset);
     if (change.no_head) {
-        show_error(u"На странице нет тега <head>: объявление кодировки некуда вставить. Кодировка не изменена."_s,
-                   this);
+        show_error(
+            u"На странице нет тега <head>: объявление кодировки некуда вставить. Кодировка не изменена."_s,
+            this);
         show_save_encoding();
         return;
     }

@@ -74,8 +74,9 @@ void TestPictureSource::first_save_makes_wizard_paths_relative()
     const QStringList pictures = zarvik::absolute_picture_paths(snippet);
     QCOMPARE(pictures, (QStringList{u"/home/u/site/img/a b.png"_s, u"/home/u/bg.gif"_s}));
 
-    const QString text = u"<p>\n<img src=\"/home/u/site/img/a b.png\">\n<body background=\"/home/u/bg.gif\">\n"
-                         u"<a href=\"/home/u/site/img/a b.png\">x</a>\n"_s;
+    const QString text =
+        u"<p>\n<img src=\"/home/u/site/img/a b.png\">\n<body background=\"/home/u/bg.gif\">\n"
+        u"<a href=\"/home/u/site/img/a b.png\">x</a>\n"_s;
     const zarvik::PicturePathsChange change =
         zarvik::relative_picture_paths(text, pictures, u"/home/u/site/page.html"_s);
     QString changed = text;

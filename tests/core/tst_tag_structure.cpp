@@ -193,24 +193,24 @@ void TestTagStructure::completion_data()
     using zarvik::CompletionKind;
     QTest::newRow("after <") << u"<p>a <|"_s << int(CompletionKind::element) << QString() << u"a"_s;
     QTest::newRow("element name") << u"<bl|"_s << int(CompletionKind::element) << u"bl"_s << u"blockquote"_s;
-    QTest::newRow("element name, any case") << u"<TA|"_s << int(CompletionKind::element) << u"TA"_s
-                                            << u"table"_s;
+    QTest::newRow("element name, any case")
+        << u"<TA|"_s << int(CompletionKind::element) << u"TA"_s << u"table"_s;
     QTest::newRow("end tag") << u"<p>a</|"_s << int(CompletionKind::element) << QString() << u"a"_s;
-    QTest::newRow("attribute after blank") << u"<img |"_s << int(CompletionKind::attribute) << QString()
-                                           << u"accesskey"_s;
+    QTest::newRow("attribute after blank")
+        << u"<img |"_s << int(CompletionKind::attribute) << QString() << u"accesskey"_s;
     QTest::newRow("attribute name") << u"<img sr|"_s << int(CompletionKind::attribute) << u"sr"_s << u"src"_s;
     QTest::newRow("after a value") << u"<a href=\"x\" ta|"_s << int(CompletionKind::attribute) << u"ta"_s
                                    << u"tabindex"_s;
-    QTest::newRow("next line of a tag") << u"<td\n|"_s << int(CompletionKind::attribute) << QString()
-                                        << u"accesskey"_s;
+    QTest::newRow("next line of a tag")
+        << u"<td\n|"_s << int(CompletionKind::attribute) << QString() << u"accesskey"_s;
     QTest::newRow("not in text") << u"<p>text|"_s << int(CompletionKind::none) << QString() << QString();
     QTest::newRow("not in a value") << u"<img src=\"a |"_s << int(CompletionKind::none) << QString()
                                     << QString();
     QTest::newRow("not in a comment") << u"<!-- <|"_s << int(CompletionKind::none) << QString() << QString();
     QTest::newRow("not in a script") << u"<script>if (a <|"_s << int(CompletionKind::none) << QString()
                                      << QString();
-    QTest::newRow("not in an end tag's attributes") << u"</p |"_s << int(CompletionKind::none) << QString()
-                                                    << QString();
+    QTest::newRow("not in an end tag's attributes")
+        << u"</p |"_s << int(CompletionKind::none) << QString() << QString();
 }
 
 void TestTagStructure::completion()
@@ -260,24 +260,24 @@ void TestTagStructure::charset_edit_data()
     QTest::addColumn<bool>("no_head");
     const int windows = int(zarvik::Charset::Windows1251);
     const int utf8 = int(zarvik::Charset::Utf8);
-    QTest::newRow("meta charset rewritten")
-        << u"<head><meta charset=\"utf-8\"></head>"_s << windows
-        << u"<head><meta charset=\"windows-1251\"></head>"_s << false;
+    QTest::newRow("meta charset rewritten") << u"<head><meta charset=\"utf-8\"></head>"_s << windows
+                                            << u"<head><meta charset=\"windows-1251\"></head>"_s << false;
     QTest::newRow("unquoted") << u"<head><meta charset=utf-8></head>"_s << windows
                               << u"<head><meta charset=windows-1251></head>"_s << false;
-    QTest::newRow("single quotes") << u"<meta charset='windows-1251' >"_s << utf8 << u"<meta charset='utf-8' >"_s
-                                   << false;
+    QTest::newRow("single quotes") << u"<meta charset='windows-1251' >"_s << utf8
+                                   << u"<meta charset='utf-8' >"_s << false;
     QTest::newRow("http-equiv content")
         << u"<head>\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1251\">\n</head>"_s
-        << utf8 << u"<head>\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\n</head>"_s
+        << utf8
+        << u"<head>\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\n</head>"_s
         << false;
     QTest::newRow("already so") << u"<head><meta charset=\"UTF-8\"></head>"_s << utf8 << QString() << false;
-    QTest::newRow("inserted into head") << u"<html>\n<head>\n\t<title>T</title>\n</head>"_s << windows
-                                        << u"<html>\n<head>\n\t<meta charset=\"windows-1251\">\n\t<title>T</title>\n</head>"_s
-                                        << false;
-    QTest::newRow("head with attributes") << u"<head lang=ru><title>T</title></head>"_s << utf8
-                                          << u"<head lang=ru>\n\t<meta charset=\"utf-8\"><title>T</title></head>"_s
-                                          << false;
+    QTest::newRow("inserted into head")
+        << u"<html>\n<head>\n\t<title>T</title>\n</head>"_s << windows
+        << u"<html>\n<head>\n\t<meta charset=\"windows-1251\">\n\t<title>T</title>\n</head>"_s << false;
+    QTest::newRow("head with attributes")
+        << u"<head lang=ru><title>T</title></head>"_s << utf8
+        << u"<head lang=ru>\n\t<meta charset=\"utf-8\"><title>T</title></head>"_s << false;
     QTest::newRow("a comment is no declaration")
         << u"<!-- <meta charset=\"utf-8\"> --><head></head>"_s << windows
         << u"<!-- <meta charset=\"utf-8\"> --><head>\n\t<meta charset=\"windows-1251\"></head>"_s << false;

@@ -38,7 +38,8 @@ private:
     static void type(const QString &text)
     {
         for (QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, memo(), Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, memo(), Qt::Key(c.toUpper().unicode()), QString(c),
+                                Qt::NoModifier);
     }
     QTemporaryDir folder_;
 };
@@ -232,7 +233,8 @@ void TestTags::encoding_menu_follows_and_switches_the_page_data()
     // decides.
     QTest::newRow("no declaration: one put into head")
         << u"<html>\n<head>\n<title>Т</title>\n</head>\n</html>"_s
-        << u"<html>\n<head>\n\t<meta charset=\"windows-1251\">\n<title>Т</title>\n</head>\n</html>"_s << false;
+        << u"<html>\n<head>\n\t<meta charset=\"windows-1251\">\n<title>Т</title>\n</head>\n</html>"_s
+        << false;
     QTest::newRow("a declaration rewritten")
         << u"<html><head><meta charset=\"utf-8\"><title>Т</title></head></html>"_s
         << u"<html><head><meta charset=\"windows-1251\"><title>Т</title></head></html>"_s << true;
