@@ -84,6 +84,7 @@ void EditorView::set_markup_colouring(bool on)
         return;
     colouring_ = on ? make_colouring() : nullptr;
     tag_states_.reset();
+    update_partner();
     viewport()->update();
 }
 

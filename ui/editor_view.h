@@ -93,12 +93,13 @@ public:
     // What the colouring has read so far; null while it is off.
     const zarvik::MarkupColouring *colouring() const { return colouring_.get(); }
 
-    // Tags (editor_view_tags.cpp). The tag whose name holds the caret and its partner, which are highlighted;
-    // none elsewhere, and none while text is selected.
+    // Tags (editor_view_tags.cpp). The tag whose name holds the caret and its partner, which are highlighted
+    // while the markup is coloured; none elsewhere, and none while text is selected.
     const std::optional<zarvik::TagPair> &partner_tags() const { return partner_; }
     // Whether the partner is looked for at all (on by default; off, as a benchmark's reference).
     void set_partner_highlight(bool on);
-    // Moves the caret to the same place in the partner's name; false (nothing moves) when there is none.
+    // Moves the caret to the same place in the partner's name (coloured or not); false (nothing moves) when
+    // there is none.
     bool go_to_partner_tag();
     // Inserts at the caret the end tag of the innermost element open there, as one change; false when none.
     bool close_open_tag();
@@ -178,6 +179,7 @@ private:
     std::unique_ptr<zarvik::MarkupColouring> make_colouring();
     // The states the tag rules read: the colouring's, or while it is off a copy of their own.
     zarvik::MarkupColouring &tag_states();
+    std::optional<zarvik::TagPair> partner_at_caret();
     void update_partner();
     void update_tag_lines(const std::optional<zarvik::TagPair> &pair);
     QString typed_with_end_tag(const QString &text);

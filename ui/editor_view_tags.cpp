@@ -61,23 +61,31 @@ void EditorView::set_partner_highlight(bool on)
     update_partner();
 }
 
+std::optional<zarvik::TagPair> EditorView::partner_at_caret()
+{
+    if (has_selection())
+        return std::nullopt;
+    // Only a caret next to a name character can be in a tag's name: most moves read no line.
+    const auto near_name = [this](qsizetype at) {
+        if (at < 0 || at >= buffer_.length())
+            return false;
+        const QChar c = buffer_.at(at);
+        return c.isLetterOrNumber() || c == u'<' || c == u'/' || c == u'-' || c == u':';
+    };
+    if (!near_name(caret_ - 1) && !near_name(caret_))
+        return std::nullopt;
+    const qsizetype line = buffer_.line_of(caret_);
+    ViewLines lines(buffer_, tag_states());
+    return zarvik::partner_tags(lines, line, caret_ - buffer_.line_start(line));
+}
+
 void EditorView::update_partner()
 {
+    // The marks belong to the coloured markup: with the colouring off, neither is drawn, and moves and edits
+    // read no tokenizer states at all.
     std::optional<zarvik::TagPair> pair;
-    if (partner_highlight_ && !has_selection()) {
-        const qsizetype line = buffer_.line_of(caret_);
-        // Only a caret next to a name character can be in a tag's name: most moves read no line.
-        const auto near_name = [this](qsizetype at) {
-            if (at < 0 || at >= buffer_.length())
-                return false;
-            const QChar c = buffer_.at(at);
-            return c.isLetterOrNumber() || c == u'<' || c == u'/' || c == u'-' || c == u':';
-        };
-        if (near_name(caret_ - 1) || near_name(caret_)) {
-            ViewLines lines(buffer_, tag_states());
-            pair = zarvik::partner_tags(lines, line, caret_ - buffer_.line_start(line));
-        }
-    }
+    if (partner_highlight_ && colouring_)
+        pair = partner_at_caret();
     const bool same = pair.has_value() == partner_.has_value() &&
                       (!pair || (pair->tag == partner_->tag && pair->partner == partner_->partner));
     if (same)
@@ -89,12 +97,12 @@ void EditorView::update_partner()
 
 bool EditorView::go_to_partner_tag()
 {
-    update_partner();
-    if (!partner_)
+    const std::optional<zarvik::TagPair> pair = partner_at_caret();
+    if (!pair)
         return false;
     const qsizetype line = buffer_.line_of(caret_);
-    const qsizetype offset = caret_ - buffer_.line_start(line) - partner_->tag.name_start;
-    const zarvik::TagPlace target = partner_->partner;
+    const qsizetype offset = caret_ - buffer_.line_start(line) - pair->tag.name_start;
+    const zarvik::TagPlace &target = pair->partner;
     const qsizetype name_length = target.name_end - target.name_start;
     move_caret(buffer_.line_start(target.line) + target.name_start +
                    std::clamp<qsizetype>(offset, 0, name_length),

@@ -102,6 +102,14 @@ void TestTags::partner_highlight_and_ctrl_m()
     // And back, by the Russian layout's letter on the same key.
     QTest::sendKeyEvent(QTest::Click, memo(), Qt::Key(0x042C), QString(), Qt::ControlModifier);
     QCOMPARE(memo()->caret_position(), 2);
+    // The marks go with the colouring; the command works without it.
+    main_form->T_colouring->trigger();
+    QVERIFY(!memo()->partner_tags().has_value());
+    QTest::keyClick(memo(), Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(memo()->caret_position(), 27);
+    main_form->T_colouring->trigger();
+    QVERIFY(memo()->partner_tags().has_value());
+    memo()->set_caret(2);
 
     // The highlight is painted: a pale background behind the partner's "</div>".
     memo()->resize(400, 200);
