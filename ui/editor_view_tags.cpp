@@ -65,14 +65,18 @@ std::optional<zarvik::TagPair> EditorView::partner_at_caret()
 {
     if (has_selection())
         return std::nullopt;
-    // Only a caret next to a name character can be in a tag's name: most moves read no line.
-    const auto near_name = [this](qsizetype at) {
-        if (at < 0 || at >= buffer_.length())
-            return false;
-        const QChar c = buffer_.at(at);
-        return c.isLetterOrNumber() || c == u'<' || c == u'/' || c == u'-' || c == u':';
+    // Only a caret in a run of name characters right after "<" or "</" can be in a tag's name: most moves
+    // and keystrokes read no line. The tokenizer decides the rest.
+    const auto name_character = [](QChar c) {
+        return c.isLetterOrNumber() || c == u'-' || c == u':' || c == u'_' || c == u'.';
     };
-    if (!near_name(caret_ - 1) && !near_name(caret_))
+    constexpr qsizetype longest_name = 64;
+    qsizetype start = caret_;
+    while (start > 0 && caret_ - start < longest_name && name_character(buffer_.at(start - 1)))
+        --start;
+    if (start > 0 && buffer_.at(start - 1) == u'/')
+        --start;
+    if (start == 0 || buffer_.at(start - 1) != u'<')
         return std::nullopt;
     const qsizetype line = buffer_.line_of(caret_);
     ViewLines lines(buffer_, tag_states());
