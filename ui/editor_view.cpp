@@ -441,8 +441,10 @@ void EditorView::paintEvent(QPaintEvent *event)
     }
     // Each updated rectangle on its own: a caret moved down the page and a mark on another line are small
     // rectangles far apart, whose bounding rectangle would paint every line between them.
+    const bool several = event->region().rectCount() > 1;
     for (const QRect &area : event->region()) {
-        painter.setClipRect(area);
+        if (several) // one rectangle is clipped to already
+            painter.setClipRect(area);
         painter.fillRect(area, palette().color(QPalette::Base));
         const qsizetype from = first + std::max(0, area.top()) / line_height;
         const qsizetype to =
@@ -452,7 +454,8 @@ void EditorView::paintEvent(QPaintEvent *event)
         for (qsizetype line = from; line <= to; ++line)
             paint_editor_line(painter, state, line, int(line - first) * line_height, left, right);
     }
-    painter.setClipping(false);
+    if (several)
+        painter.setClipping(false);
 
     const QColor text_colour = palette().color(QPalette::Text);
     if (hasFocus() && caret_shown_)
