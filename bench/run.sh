@@ -290,6 +290,9 @@ END {
   timed("A keystroke in the middle of a 20 MB page, painted, markup coloured (" \
     samples["colouring_keystroke_20mb"] " keystrokes each)", "colouring_keystroke_20mb",
     "the same keystroke without colouring", 1.2)
+  timed("A caret move onto a tag in the middle of a 20 MB page, painted, partner highlighted (" \
+    samples["partner_tag_move_20mb"] " moves each)", "partner_tag_move_20mb",
+    "the same move, colouring alone", 1.2)
   timed("A screen reader line request (textAtOffset) at the middle, 20 MB vs 10 KB page (" \
     samples["accessible_line_20mb_vs_10kb"] " requests)", "accessible_line_20mb_vs_10kb", "the same on 10 KB", 2)
   timed("A keystroke in a 20 MB page with a screen reader listening (" samples["accessible_keystroke_20mb"] \

@@ -677,6 +677,48 @@ void bench_colouring(const QString &path, int repetitions, int keystrokes)
     report("colouring_keystroke_20mb", key);
 }
 
+// A caret move onto a tag's name in the middle of the 20 MB page until painted, with the partner looked for
+// and highlighted, against the same move with colouring alone. The moves go from tag to tag down the
+// page's middle (start tags whose end tags stand a few lines below, and end tags), in alternating blocks.
+void bench_partner_tags(int moves)
+{
+    EditorView *memo = window_form->Memo1;
+    memo->set_markup_colouring(true);
+    caret_to_middle(memo);
+    const zarvik::TextBuffer &text = memo->buffer();
+    std::vector<qsizetype> places;
+    for (qsizetype line = text.line_of(memo->caret_position()); qsizetype(places.size()) < moves; ++line) {
+        const qsizetype start = text.line_start(line);
+        if (text.line_end(line) - start > 2 && text.at(start) == u'<')
+            places.push_back(start + (text.at(start + 1) == u'/' ? 3 : 2));
+    }
+    memo->ensure_caret_visible();
+    settle();
+    Samples samples;
+    constexpr int block = 25;
+    int highlighted = 0;
+    for (int index = 0; index < 2 * moves; ++index) {
+        const bool partner = (index / block) % 2 == 0;
+        if (index % block == 0) {
+            memo->set_partner_highlight(partner);
+            settle();
+        }
+        const qsizetype place = places[size_t(index / 2)];
+        memo->set_caret(text.line_start(text.line_of(place)) - 1); // the line before's end, untimed
+        memo->ensure_caret_visible();
+        settle();
+        (partner ? samples.ours : samples.reference).push_back(time_painted(memo, [&] {
+            memo->set_caret(place);
+        }));
+        highlighted += partner && memo->partner_tags().has_value();
+        settle();
+    }
+    memo->set_partner_highlight(true);
+    if (highlighted < moves / 2)
+        fail(u"partner tags: most moves found no partner"_s);
+    report("partner_tag_move_20mb", samples);
+}
+
 // A screen reader's listener: it reads what each event carries, as Qt's bridge does.
 qsizetype accessibility_event_bytes = 0;
 
@@ -781,7 +823,7 @@ int main(int argc, char *argv[])
         u"Runs only these cases (open, keystrokes, find, find-next, replace-all, table, one-line, edits, "
         u"colouring, accessibility), for profiling."_s,
         u"cases"_s,
-        u"open,keystrokes,find,find-next,replace-all,table,one-line,edits,colouring,accessibility"_s);
+        u"open,keystrokes,find,find-next,replace-all,table,one-line,edits,colouring,accessibility,partner"_s);
     const QCommandLineOption one_line_option(
         u"one-line"_s, u"One-line pages (UTF-8) of 3 MB and 10 MB, comma-separated, for the one-line case."_s,
         u"paths"_s);
@@ -841,6 +883,8 @@ int main(int argc, char *argv[])
         bench_colouring(large_path, parser.value(opens_option).toInt(), 200);
     if (cases.contains(u"accessibility"_s))
         bench_accessibility(small_window, 201, 200);
+    if (cases.contains(u"partner"_s))
+        bench_partner_tags(200);
 
     // The bookkeeping must have kept its copy equal to the control's text through every case.
     if (window_form->Memo1->text() != window_form->document_text().text())

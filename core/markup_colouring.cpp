@@ -348,6 +348,19 @@ MarkupState markup_line_end_state(QStringView line, MarkupState start)
     return at_line_end(state);
 }
 
+MarkupState markup_tokens(QStringView line, MarkupState start,
+                          const std::function<bool(const MarkupToken &)> &visit)
+{
+    MarkupState state = start;
+    for (qsizetype p = 0; p < line.size();) {
+        const Step step = next_step(line, p, state);
+        if (!visit({step.kind, p, step.length, state}))
+            return state;
+        p += step.length;
+    }
+    return at_line_end(state);
+}
+
 QList<MarkupSpan> markup_spans(QStringView line, MarkupState start, qsizetype from, qsizetype to)
 {
     return markup_spans(line, MarkupPoint{0, start}, from, to);

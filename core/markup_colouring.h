@@ -102,6 +102,21 @@ QList<MarkupSpan> markup_spans(QStringView line, MarkupPoint resume, qsizetype f
 // the tokenizer can resume with its state alone; no point is more than about a thousand columns past it.
 MarkupPoint markup_advance(QStringView line, MarkupPoint point, qsizetype target);
 
+// One token as the tokenizer reads it (runs of a kind are not merged): its kind, its columns, and the state
+// after it. A tag name longer than about a thousand characters comes in more than one token.
+struct MarkupToken
+{
+    MarkupKind kind = MarkupKind::text;
+    qsizetype start = 0;
+    qsizetype length = 0;
+    MarkupState after;
+};
+
+// Calls `visit` with each token of `line` read from column 0 in state `start`, in order, until it returns
+// false. Returns the state at the line's end (as markup_line_end_state) when every token was visited.
+MarkupState markup_tokens(QStringView line, MarkupState start,
+                          const std::function<bool(const MarkupToken &)> &visit);
+
 // How a kind is drawn on a light background: 0xRRGGBB. Colour only: a bold or slanted face has other
 // advances than the ones the caret, clicks and the scroll bar are measured with.
 struct MarkupStyle

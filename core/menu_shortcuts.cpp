@@ -39,6 +39,12 @@ std::optional<MenuCommand> menu_command_for_key(int key, Qt::KeyboardModifiers m
     case Qt::Key_H:
     case 0x0420: // Р
         return MenuCommand::Replace;
+    case Qt::Key_M:
+    case 0x042C: // Ь
+        return MenuCommand::PartnerTag;
+    case Qt::Key_E:
+    case 0x0423: // У
+        return MenuCommand::CloseTag;
     default:
         return std::nullopt;
     }

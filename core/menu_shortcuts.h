@@ -6,10 +6,23 @@
 
 namespace zarvik {
 
-enum class MenuCommand { New, Open, Save, Print, Cut, Copy, Paste, SelectAll, Find, Replace };
+enum class MenuCommand {
+    New,
+    Open,
+    Save,
+    Print,
+    Cut,
+    Copy,
+    Paste,
+    SelectAll,
+    Find,
+    Replace,
+    PartnerTag,
+    CloseTag
+};
 
-// Ctrl+N/O/S/P/X/C/V/A/F/H, also given as the Cyrillic letter on the same key of the Russian layout
-// (Т, Щ, Ы, З, Ч, С, М, Ф, А, Р); any other key or any extra modifier but Keypad gives nothing.
+// Ctrl+N/O/S/P/X/C/V/A/F/H/M/E, also given as the Cyrillic letter on the same key of the Russian layout
+// (Т, Щ, Ы, З, Ч, С, М, Ф, А, Р, Ь, У); any other key or any extra modifier but Keypad gives nothing.
 std::optional<MenuCommand> menu_command_for_key(int key, Qt::KeyboardModifiers modifiers);
 
 // The upper-case Cyrillic letter on the same key of the Russian layout as the Latin letter key `latin_key`

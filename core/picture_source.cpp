@@ -2,6 +2,7 @@
 #include "core/picture_source.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -26,6 +27,55 @@ QString picture_source(const QString &picture_path, const QString &document_path
     for (QString &name : names)
         name = QString::fromLatin1(QUrl::toPercentEncoding(name, "!$'()*+,;=@"));
     return names.join(u'/');
+}
+
+QStringList absolute_picture_paths(QStringView snippet)
+{
+    static const QRegularExpression value(uR"re((?:src|background)="(/[^"]*)")re"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList paths;
+    for (const QRegularExpressionMatch &match : value.globalMatch(snippet))
+        if (!paths.contains(match.captured(1)))
+            paths.append(match.captured(1));
+    return paths;
+}
+
+PicturePathsChange relative_picture_paths(QStringView text, const QStringList &pictures,
+                                          const QString &document_path)
+{
+    struct Replacement
+    {
+        qsizetype at;
+        qsizetype length;
+        QString relative;
+    };
+    std::vector<Replacement> found;
+    PicturePathsChange change;
+    for (const QString &picture : pictures) {
+        const QString relative = picture_source(picture, document_path);
+        const QString quoted = u'"' + picture + u'"';
+        bool present = false;
+        for (qsizetype at = text.indexOf(quoted); at >= 0; at = text.indexOf(quoted, at + quoted.size())) {
+            present = true;
+            if (relative != picture)
+                found.push_back({at + 1, picture.size(), relative});
+        }
+        if (present && relative == picture)
+            change.outside.append(picture);
+    }
+    if (found.empty())
+        return change;
+    std::sort(found.begin(), found.end(),
+              [](const Replacement &a, const Replacement &b) { return a.at < b.at; });
+    change.from = found.front().at;
+    change.to = found.back().at + found.back().length;
+    qsizetype done = change.from;
+    for (const Replacement &replacement : found) {
+        change.replacement += text.sliced(done, replacement.at - done);
+        change.replacement += replacement.relative;
+        done = replacement.at + replacement.length;
+    }
+    return change;
 }
 
 } // namespace zarvik

@@ -19,7 +19,7 @@ exit_through_menu() {
     if xdotool search --onlyvisible --name "^zarvik$" >/dev/null 2>&1; then break; fi
     sleep 0.1
   done
-  xdotool key Up Return
+  xdotool key Up Up Return # from the bottom: "Кодировка", then "Выход"
   for _ in $(seq 100); do
     if ! kill -0 "$1" 2>/dev/null; then wait "$1"; echo "exited with $?"; exit $?; fi
     sleep 0.1

@@ -8,6 +8,9 @@
 
 namespace {
 
+// A tag and its partner: a pale yellow that keeps every markup colour readable.
+const QColor tag_mark_colour(0xFF, 0xF0, 0xA8);
+
 // A line laid out whole (right-to-left text in it): drawn by its layout in bidirectional order, the markup's
 // colours and the selection laid over it as format ranges.
 void paint_bidi_line(QPainter &painter, const EditorPaintState &state, const QTextLayout &bidi,
@@ -85,6 +88,15 @@ void paint_editor_line(QPainter &painter, const EditorPaintState &state, qsizety
                              state.palette.color(QPalette::Highlight));
         paint_bidi_line(painter, state, *bidi, line, y, selected_from, selected_to);
         return;
+    }
+    for (const auto &[mark_from, mark_to] : state.tag_marks) {
+        if (mark_to <= start || mark_from > start + length)
+            continue;
+        const qsizetype from = std::max<qsizetype>(0, mark_from - start);
+        const qsizetype to = std::min<qsizetype>(length, mark_to - start);
+        const double x_from = layout.x_of(line, from) + shift(from);
+        const double x_to = layout.x_of(line, to) + shift(to);
+        painter.fillRect(QRectF(x_from + origin, y, x_to - x_from, line_height), tag_mark_colour);
     }
     if (in_selection) {
         const double x_from = layout.x_of(line, selected_from) + shift(selected_from);

@@ -8,6 +8,8 @@
 
 #include <QPalette>
 #include <QString>
+#include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -24,6 +26,8 @@ struct EditorPaintState
     QString preedit;
     qsizetype preedit_position = -1;
     double preedit_width = 0;
+    // Ranges of positions [first, second) drawn on a light background: a tag and its partner.
+    std::vector<std::pair<qsizetype, qsizetype>> tag_marks;
 };
 
 // Paints `line` at viewport y `y`, only the columns between the text's x `left` and `right`.

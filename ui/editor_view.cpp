@@ -83,6 +83,8 @@ void EditorView::set_markup_colouring(bool on)
     if (on == markup_colouring())
         return;
     colouring_ = on ? make_colouring() : nullptr;
+    tag_states_.reset();
+    update_partner();
     viewport()->update();
 }
 
@@ -110,6 +112,9 @@ void EditorView::assign_text(QString text)
     buffer_.assign(std::move(text));
     if (colouring_)
         colouring_->reset(buffer_.line_count());
+    if (tag_states_)
+        tag_states_->reset(buffer_.line_count());
+    partner_.reset();
     history_.clear();
     caret_ = anchor_ = 0;
     preferred_x_ = -1;
@@ -137,8 +142,12 @@ void EditorView::insert_text(const QString &text)
 
 void EditorView::type_text(const QString &text, zarvik::EditCause cause)
 {
+    const qsizetype typed_end = selection_start() + text.size();
+    const QString typed = typed_with_end_tag(text);
     replace_range(selection_start(), selection_end() - selection_start(),
-                  zarvik::TextBuffer::normalized_breaks(text), cause);
+                  zarvik::TextBuffer::normalized_breaks(typed), cause);
+    if (typed.size() != text.size())
+        set_caret(typed_end); // between the start tag and the end tag it brought
     ensure_caret_visible();
 }
 
@@ -171,6 +180,14 @@ void EditorView::replace_range(qsizetype position, qsizetype removed, const QStr
             colouring_->lines_changed(line, removed_breaks + 1, added_breaks + 1, column);
         if (line_only)
             line_only = colouring_->line_start_state(line + 1) == next_line_before;
+    }
+    if (tag_states_) {
+        const qsizetype removed_breaks = removed_text.count(u'\n');
+        const qsizetype added_breaks = added.count(u'\n');
+        if (removed_breaks == 0 && added_breaks == 0)
+            tag_states_->line_edited(line, column, removed_text.size(), added.size());
+        else
+            tag_states_->lines_changed(line, removed_breaks + 1, added_breaks + 1, column);
     }
     if (record == Record::Undo)
         history_.record({position, removed_text, added, caret_before, anchor_before}, cause);
@@ -205,6 +222,7 @@ void EditorView::replace_range(qsizetype position, qsizetype removed, const QStr
             QAccessible::updateAccessibility(&cursor);
         }
     }
+    update_partner();
     emit text_changed(position, removed_text, added);
     emit selection_changed();
 }
@@ -238,6 +256,7 @@ void EditorView::selection_moved(qsizetype old_caret, qsizetype old_anchor)
         return;
     // A caret moved by hand ends the undo step being typed: typing elsewhere is undone on its own.
     history_.end_group();
+    update_partner();
     if (old_caret == old_anchor && caret_ == anchor_) {
         // Only the caret moved: repaint its old and new places, nothing else.
         viewport()->update(position_rect(old_caret).adjusted(-2, 0, 2, 0));
@@ -390,13 +409,9 @@ void EditorView::scrollContentsBy(int dx, int dy)
 void EditorView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    const QRect area = event->rect();
-    painter.fillRect(area, palette().color(QPalette::Base));
     painter.setFont(layout_.drawing_font());
     const int line_height = layout_.line_height();
     const qsizetype first = first_visible_line();
-    const qsizetype from = first + std::max(0, area.top()) / line_height;
-    const qsizetype to = std::min(buffer_.line_count() - 1, first + std::max(0, area.bottom()) / line_height);
     const int scroll = horizontalScrollBar()->value();
     EditorPaintState state{buffer_,
                            layout_,
@@ -407,16 +422,40 @@ void EditorView::paintEvent(QPaintEvent *event)
                            double(margin - scroll),
                            QString(),
                            -1,
-                           0.0};
+                           0.0,
+                           {}};
+    if (partner_) {
+        for (const zarvik::TagPlace *tag : {&partner_->tag, &partner_->partner}) {
+            const qsizetype start = buffer_.line_start(tag->line);
+            // The tag's "<" and name, with its ">" when it follows the name at once.
+            qsizetype end = tag->name_end;
+            if (end < buffer_.line_end(tag->line) - start && buffer_.at(start + end) == u'>')
+                ++end;
+            state.tag_marks.push_back({start + tag->start, start + end});
+        }
+    }
     if (!preedit_.isEmpty()) {
         state.preedit = preedit_;
         state.preedit_position = caret_;
         state.preedit_width = QFontMetricsF(layout_.drawing_font()).horizontalAdvance(preedit_);
     }
-    const double left = area.left() + scroll - margin;
-    const double right = area.right() + 1 + scroll - margin;
-    for (qsizetype line = from; line <= to; ++line)
-        paint_editor_line(painter, state, line, int(line - first) * line_height, left, right);
+    // Each updated rectangle on its own: a caret moved down the page and a mark on another line are small
+    // rectangles far apart, whose bounding rectangle would paint every line between them.
+    const bool several = event->region().rectCount() > 1;
+    for (const QRect &area : event->region()) {
+        if (several) // one rectangle is clipped to already
+            painter.setClipRect(area);
+        painter.fillRect(area, palette().color(QPalette::Base));
+        const qsizetype from = first + std::max(0, area.top()) / line_height;
+        const qsizetype to =
+            std::min(buffer_.line_count() - 1, first + std::max(0, area.bottom()) / line_height);
+        const double left = area.left() + scroll - margin;
+        const double right = area.right() + 1 + scroll - margin;
+        for (qsizetype line = from; line <= to; ++line)
+            paint_editor_line(painter, state, line, int(line - first) * line_height, left, right);
+    }
+    if (several)
+        painter.setClipping(false);
 
     const QColor text_colour = palette().color(QPalette::Text);
     if (hasFocus() && caret_shown_)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/markup_colouring.h"
+#include "core/tag_structure.h"
 #include "core/text_buffer.h"
 #include "core/undo_history.h"
 #include "ui/editor_layout.h"
@@ -92,6 +93,25 @@ public:
     // What the colouring has read so far; null while it is off.
     const zarvik::MarkupColouring *colouring() const { return colouring_.get(); }
 
+    // Tags (editor_view_tags.cpp). The tag whose name holds the caret and its partner, which are highlighted
+    // while the markup is coloured; none elsewhere, and none while text is selected.
+    const std::optional<zarvik::TagPair> &partner_tags() const { return partner_; }
+    // Whether the partner is looked for at all (on by default; off, as a benchmark's reference).
+    void set_partner_highlight(bool on);
+    // Moves the caret to the same place in the partner's name (coloured or not); false (nothing moves) when
+    // there is none.
+    bool go_to_partner_tag();
+    // Inserts at the caret the end tag of the innermost element open there, as one change; false when none.
+    bool close_open_tag();
+    // When on, typing ">" that ends a start tag of a non-void element brings its end tag after the caret, in
+    // the same change (off by default).
+    void set_auto_close_tags(bool on) { auto_close_tags_ = on; }
+    bool auto_close_tags() const { return auto_close_tags_; }
+    // What completion may offer at the caret (nothing while text is selected), and putting a chosen name in
+    // place of its typed prefix as one change: an attribute as name="" with the caret between the quotes.
+    zarvik::CompletionContext completion_context_at_caret();
+    void accept_completion(const zarvik::CompletionContext &context, const QString &name);
+
     // Where a middle click takes its text from: the X primary selection unless a caller (a test on a platform
     // without one) says otherwise.
     void set_primary_selection_source(std::function<QString()> source);
@@ -157,10 +177,20 @@ private:
     void start_drag();
     QMenu *make_context_menu();
     std::unique_ptr<zarvik::MarkupColouring> make_colouring();
+    // The states the tag rules read: the colouring's, or while it is off a copy of their own.
+    zarvik::MarkupColouring &tag_states();
+    std::optional<zarvik::TagPair> partner_at_caret();
+    void update_partner();
+    void update_tag_lines(const std::optional<zarvik::TagPair> &pair);
+    QString typed_with_end_tag(const QString &text);
 
     zarvik::TextBuffer buffer_;
     EditorLayout layout_{buffer_};
     std::unique_ptr<zarvik::MarkupColouring> colouring_;
+    std::unique_ptr<zarvik::MarkupColouring> tag_states_; // only while colouring_ is off and tags were asked
+    std::optional<zarvik::TagPair> partner_;
+    bool auto_close_tags_ = false;
+    bool partner_highlight_ = true;
     qsizetype caret_ = 0;
     qsizetype anchor_ = 0;
     double preferred_x_ = -1; // kept across Up/Down/PageUp/PageDown

@@ -7,6 +7,7 @@
 #include "ui/up_down.h"
 
 #include <QComboBox>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -67,8 +68,17 @@ void Timg_form::opendlg_btnClick()
     if (!OpenPictureDialog1)
         OpenPictureDialog1 = new PictureDialog(this);
     const QString path = OpenPictureDialog1->run();
-    if (!path.isEmpty())
-        source_edit->setText(zarvik::picture_source(path, document_path_));
+    if (path.isEmpty())
+        return;
+    source_edit->setText(zarvik::picture_source(path, document_path_));
+    // The picture's own size where the user has not written one.
+    const QSize size = QImageReader(path).size();
+    if (size.isValid()) {
+        if (width_edit->text().isEmpty())
+            width_edit->setText(QString::number(size.width()));
+        if (height_edit->text().isEmpty())
+            height_edit->setText(QString::number(size.height()));
+    }
 }
 
 void Timg_form::ok_btnClick()

@@ -238,6 +238,7 @@ void Tmain_form::gen()
 
 void Tmain_form::insert_snippet(const QString &snippet)
 {
+    note_wizard_pictures(snippet);
     edit_tmp1->setText(snippet);
     gen();
 }

@@ -4,6 +4,7 @@
 
 #include "core/document_file.h"
 #include "core/palette_buttons.h"
+#include "core/text_codec.h"
 #include "core/text_search.h"
 
 #include <QByteArray>
@@ -40,6 +41,12 @@ public:
     QAction *T_font = nullptr, *T_common = nullptr, *T_tables = nullptr, *T_fonts = nullptr,
             *T_check = nullptr, *T_colouring = nullptr, *N7 = nullptr, *T_editor = nullptr,
             *T_browser = nullptr;
+    // Help with tags and the page's encoding (main_panel_tags.cpp), after the items above.
+    QAction *N8 = nullptr, *E_partnertag = nullptr, *E_closetag = nullptr;
+    QAction *N9 = nullptr, *T_closetags = nullptr, *T_completion = nullptr;
+    QAction *N10 = nullptr;
+    QMenu *F_encoding = nullptr;
+    QAction *F_utf8 = nullptr, *F_cp1251 = nullptr;
     // F6 and Shift+F6: the next and the previous of the program's shown windows; in no menu.
     QAction *next_window = nullptr, *previous_window = nullptr;
 
@@ -121,6 +128,10 @@ public:
     void br_btnClick();
     void ed_btnClick();
     void mmHClick();
+    void E_partnertagClick();
+    void E_closetagClick();
+    // Makes the page declare `charset` (UTF-8 or windows-1251) and the next save write it, as one change.
+    void F_encodingClick(zarvik::Charset charset);
 
 signals:
     // The document path changed (Open, Save As, New); empty for an untitled document.
@@ -137,6 +148,12 @@ protected:
 private:
     void build_menus();
     void build_tool_bar();
+    void build_tag_menus();
+    // Pictures a wizard wrote with an absolute path while the page had no file (main_panel_tags.cpp), made
+    // relative to the page at its first save.
+    void note_wizard_pictures(const QString &snippet);
+    void make_picture_paths_relative(const QString &page_path);
+    void show_save_encoding();
     QToolButton *add_command_button(const QString &icon, const QString &hint, QAction *item);
     QToolButton *add_palette_toggle(QAction *item, const QString &caption, int pixel_height);
     QWidget *add_separator(int width);
@@ -168,4 +185,5 @@ private:
     QString open_filter_;          // the filter chosen at each dialog's last accepted run
     QString save_filter_;
     QList<QPointer<QWidget>> hidden_by_minimize_;
+    QStringList wizard_pictures_;
 };

@@ -139,6 +139,8 @@ bool Tmain_form::save_as()
         focus_editor();
         return false;
     }
+    if (document_path_.isEmpty())
+        make_picture_paths_relative(chosen);
     // The path changes only with a successful write, so the captions never name another file than Save uses.
     if (!save_to(chosen))
         return false;

@@ -36,6 +36,10 @@ QAction *action_for(const Tmain_form *main_form, zarvik::MenuCommand command)
         return main_form->E_find;
     case zarvik::MenuCommand::Replace:
         return main_form->E_replace;
+    case zarvik::MenuCommand::PartnerTag:
+        return main_form->E_partnertag;
+    case zarvik::MenuCommand::CloseTag:
+        return main_form->E_closetag;
     case zarvik::MenuCommand::SelectAll:
         break;
     }

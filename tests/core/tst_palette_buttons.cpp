@@ -121,6 +121,8 @@ void TestPaletteButtons::keys_data()
     QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << int(MenuCommand::SelectAll);
     QTest::newRow("Ctrl+F") << int(Qt::Key_F) << ctrl << int(MenuCommand::Find);
     QTest::newRow("Ctrl+А, the Russian F key") << 0x0410 << ctrl << int(MenuCommand::Find);
+    QTest::newRow("Ctrl+Ь, the Russian M key") << 0x042C << ctrl << int(MenuCommand::PartnerTag);
+    QTest::newRow("Ctrl+У, the Russian E key") << 0x0423 << ctrl << int(MenuCommand::CloseTag);
     QTest::newRow("Ctrl+Р, the Russian H key") << 0x0420 << ctrl << int(MenuCommand::Replace);
     QTest::newRow("Ctrl+keypad S") << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::KeypadModifier)
                                    << int(MenuCommand::Save);
@@ -158,7 +160,8 @@ void TestPaletteButtons::cyrillic_twins_give_the_same_commands()
                 commands.insert(int(*by_latin));
         }
     }
-    QCOMPARE(commands.size(), 10); // New, Open, Save, Print, Cut, Copy, Paste, Select all, Find, Replace
+    // New, Open, Save, Print, Cut, Copy, Paste, Select all, Find, Replace, the partner tag, Close tag.
+    QCOMPARE(commands.size(), 12);
     QCOMPARE(zarvik::cyrillic_twin(Qt::Key_0), u'\0');
 }
 

@@ -13,6 +13,7 @@ class TestPictureSource : public QObject
 private slots:
     void picture_source_data();
     void picture_source();
+    void first_save_makes_wizard_paths_relative();
 };
 
 void TestPictureSource::picture_source_data()
@@ -64,6 +65,31 @@ void TestPictureSource::picture_source()
         QVERIFY(relative.isRelative());
         QCOMPARE(QUrl::fromLocalFile(document).resolved(relative).toLocalFile(), QDir::cleanPath(picture));
     }
+}
+
+void TestPictureSource::first_save_makes_wizard_paths_relative()
+{
+    const QString snippet = u"<img src=\"/home/u/site/img/a b.png\"> <body background=\"/home/u/bg.gif\" "
+                            u"link=\"/x\"><img src=\"img/c.png\"><img SRC=\"/home/u/site/img/a b.png\">"_s;
+    const QStringList pictures = zarvik::absolute_picture_paths(snippet);
+    QCOMPARE(pictures, (QStringList{u"/home/u/site/img/a b.png"_s, u"/home/u/bg.gif"_s}));
+
+    const QString text =
+        u"<p>\n<img src=\"/home/u/site/img/a b.png\">\n<body background=\"/home/u/bg.gif\">\n"
+        u"<a href=\"/home/u/site/img/a b.png\">x</a>\n"_s;
+    const zarvik::PicturePathsChange change =
+        zarvik::relative_picture_paths(text, pictures, u"/home/u/site/page.html"_s);
+    QString changed = text;
+    changed.replace(change.from, change.to - change.from, change.replacement);
+    QCOMPARE(changed, u"<p>\n<img src=\"img/a%20b.png\">\n<body background=\"/home/u/bg.gif\">\n"
+                      u"<a href=\"img/a%20b.png\">x</a>\n"_s);
+    QCOMPARE(change.outside, QStringList{u"/home/u/bg.gif"_s});
+    // Nothing under the folder: no change at all.
+    const zarvik::PicturePathsChange none =
+        zarvik::relative_picture_paths(text, {u"/home/u/bg.gif"_s}, u"/home/u/site/page.html"_s);
+    QCOMPARE(none.from, none.to);
+    // A picture the user has since removed from the page is not reported.
+    QVERIFY(zarvik::relative_picture_paths(u"<p>"_s, pictures, u"/home/u/site/p.html"_s).outside.isEmpty());
 }
 
 ZARVIK_CORE_TEST_MAIN(TestPictureSource)

@@ -297,7 +297,7 @@ step=7
 click_at 24 8
 menu=$(find_window '^zarvik$')
 [ -n "$menu" ] || fail "the Файл menu did not open"
-xdotool key Up Return
+xdotool key Up Up Return # from the bottom: "Кодировка", then "Выход"
 question=$(find_other_window '^zarvik$' "$menu")
 [ -n "$question" ] || fail "no exit question for a modified document"
 wait_for_focus "$question" "the exit question"

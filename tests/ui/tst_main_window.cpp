@@ -115,17 +115,20 @@ void TestMainWindow::menus_as_designed()
         }
         return list;
     };
-    QCOMPARE(items(main_form->mmF), (QStringList{u"Новый... | Ctrl+N"_s, u"Открыть | Ctrl+O"_s, u"-"_s,
-                                                 u"Сохранить | Ctrl+S"_s, u"Сохранить как..."_s, u"-"_s,
-                                                 u"Печать... | Ctrl+P"_s, u"Принтер"_s, u"-"_s, u"Выход"_s}));
+    QCOMPARE(items(main_form->mmF),
+             (QStringList{u"Новый... | Ctrl+N"_s, u"Открыть | Ctrl+O"_s, u"-"_s, u"Сохранить | Ctrl+S"_s,
+                          u"Сохранить как..."_s, u"-"_s, u"Печать... | Ctrl+P"_s, u"Принтер"_s, u"-"_s,
+                          u"Выход"_s, u"-"_s, u"Кодировка"_s}));
     QCOMPARE(
         items(main_form->mmE),
         (QStringList{u"Отмена"_s, u"-"_s, u"Найти | Ctrl+F"_s, u"-"_s, u"Вырезать | Ctrl+X"_s,
                      u"Копировать | Ctrl+C"_s, u"Вставить | Ctrl+V"_s, u"Выделить все | Ctrl+A"_s, u"-"_s,
-                     u"Найти далее | F3"_s, u"Найти ранее | Shift+F3"_s, u"Заменить... | Ctrl+H"_s}));
+                     u"Найти далее | F3"_s, u"Найти ранее | Shift+F3"_s, u"Заменить... | Ctrl+H"_s, u"-"_s,
+                     u"К парному тегу | Ctrl+M"_s, u"Закрыть тег | Ctrl+E"_s}));
     QCOMPARE(items(main_form->mmT),
              (QStringList{u"Шрифт"_s, u"Общие"_s, u"Таблицы"_s, u"Шрифты"_s, u"Проверить страницу"_s,
-                          u"Подсветка разметки"_s, u"-"_s, u"Редактор | F11"_s, u"Браузер | F12"_s}));
+                          u"Подсветка разметки"_s, u"-"_s, u"Редактор | F11"_s, u"Браузер | F12"_s, u"-"_s,
+                          u"Закрывать теги"_s, u"Подсказывать имена"_s}));
     for (QAction *item :
          {main_form->T_common, main_form->T_tables, main_form->T_fonts, main_form->T_colouring}) {
         QVERIFY(item->isCheckable());

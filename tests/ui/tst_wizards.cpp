@@ -57,6 +57,7 @@ private slots:
     void picture_dialog_lists_and_previews();
     void picture_path_follows_the_document_data();
     void picture_path_follows_the_document();
+    void picture_size_and_relative_path_after_the_first_save();
 
     void link_resets_on_each_showing();
     void link_address_and_name_exclude_each_other();
@@ -501,6 +502,60 @@ void TestWizards::picture_path_follows_the_document_data()
 }
 
 // The document path reaches the wizards as it changes: Open, Save As, New.
+void TestWizards::picture_size_and_relative_path_after_the_first_save()
+{
+    QTemporaryDir folder;
+    const QString site = folder.filePath(u"site"_s);
+    QVERIFY(QDir().mkpath(site + u"/img"_s));
+    const QString picture = site + u"/img/my cat.png"_s;
+    const QString outside = folder.filePath(u"far.png"_s);
+    QImage image(12, 7, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picture) && image.save(outside));
+    const auto choose = [](const QString &path) {
+        img_form->show();
+        auto chose = zarvik_test::when_modal_appears([&path](QWidget *modal) {
+            if (auto *file_name = modal->findChild<QLineEdit *>(u"fileNameEdit"_s))
+                file_name->setText(path);
+            qobject_cast<QDialog *>(modal)->accept();
+        });
+        img_form->opendlg_btn->click();
+        QVERIFY(*chose);
+    };
+
+    put_caret_in_editor();
+    choose(picture);
+    QCOMPARE(img_form->width_edit->text(), u"12"_s);
+    QCOMPARE(img_form->height_edit->text(), u"7"_s);
+    img_form->ok_btn->click();
+    // A width the user wrote stays.
+    img_form->show();
+    img_form->width_edit->setText(u"50%"_s);
+    choose(outside);
+    QCOMPARE(img_form->width_edit->text(), u"50%"_s);
+    QCOMPARE(img_form->height_edit->text(), u"7"_s);
+    img_form->ok_btn->click();
+    QVERIFY(window_form->Memo1->text().contains(u"src=\""_s + picture + u'"'));
+
+    auto saved = zarvik_test::answer_file_dialog(site + u"/index.html"_s);
+    main_form->F_save->trigger();
+    QVERIFY(saved->appeared);
+    const QString text = window_form->Memo1->text();
+    QVERIFY2(text.contains(u"src=\"img/my%20cat.png\""_s), qPrintable(text));
+    QVERIFY(text.contains(u"src=\""_s + outside + u'"'));
+    QVERIFY(zarvik_test::read_file(site + u"/index.html"_s).contains("src=\"img/my%20cat.png\""));
+    QVERIFY(!window_form->modified());
+    // The picture left absolute is named in a notice.
+    bool named = false;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+            named = named || box->text().contains(outside);
+    QVERIFY(named);
+    // The menu's Undo takes the change back.
+    main_form->E_undo->trigger();
+    QVERIFY(window_form->Memo1->text().contains(u"src=\""_s + picture + u'"'));
+}
+
 void TestWizards::picture_path_follows_the_document()
 {
     QFETCH(QString, name);
