@@ -4,12 +4,14 @@
 
 #include "core/document_file.h"
 #include "core/palette_buttons.h"
+#include "core/preview_copy.h"
 #include "core/text_search.h"
 
 #include <QByteArray>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class QAction;
 class QKeyEvent;
@@ -40,6 +42,8 @@ public:
     QAction *T_font = nullptr, *T_common = nullptr, *T_tables = nullptr, *T_fonts = nullptr,
             *T_check = nullptr, *T_colouring = nullptr, *N7 = nullptr, *T_editor = nullptr,
             *T_browser = nullptr;
+    // Opens the page as it stands in the desktop's own browser.
+    QAction *T_inbrowser = nullptr;
     // F6 and Shift+F6: the next and the previous of the program's shown windows; in no menu.
     QAction *next_window = nullptr, *previous_window = nullptr;
 
@@ -121,6 +125,9 @@ public:
     void br_btnClick();
     void ed_btnClick();
     void mmHClick();
+    // The file itself when it is saved and unmodified, else a private copy of the text; a message when the
+    // desktop has no browser to open it.
+    void T_inbrowserClick();
 
 signals:
     // The document path changed (Open, Save As, New); empty for an untitled document.
@@ -136,6 +143,7 @@ protected:
 
 private:
     void build_menus();
+    void build_browser_items();
     void build_tool_bar();
     QToolButton *add_command_button(const QString &icon, const QString &hint, QAction *item);
     QToolButton *add_palette_toggle(QAction *item, const QString &caption, int pixel_height);
@@ -163,4 +171,5 @@ private:
     QString open_filter_;          // the filter chosen at each dialog's last accepted run
     QString save_filter_;
     QList<QPointer<QWidget>> hidden_by_minimize_;
+    std::unique_ptr<zarvik::PrivateCopies> browser_copies_; // "Открыть в браузере"'s, removed at exit
 };

@@ -1,8 +1,12 @@
-// The page renderer of the browser view, on Qt WebEngine: a previewed page is served at its document's own
-// address on a private scheme, and what it embeds comes from the document's folder as a browser loads it.
+// The page renderer of the browser view, on Qt WebEngine: a previewed page is written to a private copy that
+// the engine loads as a file at its own speed, and what it embeds comes from the document's folder as a
+// browser loads it. Other local documents are served at their own address on a private scheme.
 #include "ui/web_view.h"
 
+#include "core/preview_copy.h"
+#include "core/recovery.h"
 #include "core/text_codec.h"
+#include "ui/page_places.h"
 #include "ui/page_view.h"
 
 #include <QBuffer>
@@ -17,6 +21,8 @@
 #include <QLineEdit>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QProgressBar>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -26,6 +32,8 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <csignal>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +49,11 @@ bool on_page_scheme(const QUrl &url)
     return url.scheme() == QLatin1StringView(page_scheme);
 }
 
+// The previewed copy is loaded at a file: address with this host, which the engine reads as the local file
+// but takes for an origin of its own: to it, the files beside the document (file: addresses without a host)
+// are another origin's, so a canvas that draws their pictures cannot be read back.
+const QString copy_host = u"copy.localhost"_s;
+
 // The file: URL behind a page address.
 QUrl file_address(const QUrl &address)
 {
@@ -49,6 +62,16 @@ QUrl file_address(const QUrl &address)
     file.setQuery(address.query());
     file.setFragment(address.fragment());
     return file;
+}
+
+zarvik::Charset charset_named(const QString &name)
+{
+    using zarvik::Charset;
+    for (Charset charset : {Charset::Utf8, Charset::Windows1251, Charset::Latin1, Charset::Utf16LittleEndian,
+                            Charset::Utf16BigEndian})
+        if (zarvik::charset_name(charset) == name)
+            return charset;
+    return Charset::Utf8;
 }
 
 QByteArray html_content_type(const QString &charset)
@@ -120,10 +143,20 @@ private:
 // engine would still let it read any file by XHR, so every request that hands a script a local file's
 // contents is refused here. Embedded resources at page addresses are loaded from the file: URL itself, which
 // the engine treats as another origin's (a canvas that draws such a picture cannot be read back).
+//
+// The previewed page is a copy standing at its document's path below a private folder (the copy root), so
+// whatever it names relatively resolves below that folder: those requests go to the files beside the
+// document, and documents reached there are shown at their page address like any other.
 class LocalAccessGuard : public QWebEngineUrlRequestInterceptor
 {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void set_copy(const QString &root, const QString &copy)
+    {
+        copy_root_ = root;
+        copy_ = copy;
+    }
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
@@ -131,12 +164,22 @@ public:
         const bool page = on_page_scheme(url);
         if (!page && !url.isLocalFile())
             return; // remote: the engine's cross-origin rules apply as in any browser
+        const QString path = page ? QString() : url.path(QUrl::FullyDecoded);
+        const QString behind = page || copy_root_.isEmpty() ? QString() : zarvik::path_behind_copy(copy_root_, path);
+        // The same file as an address without a host, beside the document for what stands below the root.
+        QUrl local = page ? file_address(url) : url;
+        local.setHost({});
+        if (!behind.isEmpty())
+            local.setPath(behind);
         switch (info.resourceType()) {
         case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+            if (!page && url.host() == copy_host && !copy_.isEmpty() && path == copy_)
+                return; // the previewed copy itself
+            [[fallthrough]];
         case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
-            // A local document reached by a file: link is shown at its page address, under the same rules.
+            // A local document reached by a link is shown at its page address, under the same rules.
             if (!page)
-                info.redirect(page_address(url));
+                info.redirect(page_address(local));
             return;
         case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
         case QWebEngineUrlRequestInfo::ResourceTypeScript:
@@ -145,8 +188,10 @@ public:
         case QWebEngineUrlRequestInfo::ResourceTypeMedia:
         case QWebEngineUrlRequestInfo::ResourceTypeObject:
         case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
-            if (page)
-                info.redirect(file_address(url));
+            // Embedded resources come from the file: address itself, which is another origin's both to a page
+            // at a page address and to the copy.
+            if (local != url)
+                info.redirect(local);
             return;
         default:
             // XHR and fetch would hand a script the file's bytes; workers, beacons and prefetches have no
@@ -155,6 +200,10 @@ public:
             return;
         }
     }
+
+private:
+    QString copy_root_;
+    QString copy_;
 };
 
 // A page's alert, confirm, prompt or "leave the page?" question. Not modal: the browser view is a child
@@ -313,7 +362,8 @@ class WebPageView : public PageView
 {
 public:
     explicit WebPageView(QWidget *parent)
-        : PageView(parent), profile_(new QWebEngineProfile(this)), view_(new QWebEngineView(this))
+        : PageView(parent), profile_(new QWebEngineProfile(this)), view_(new QWebEngineView(this)),
+          progress_(new QProgressBar(this)), copies_(zarvik::recovery_folder(), u"preview"_s)
     {
         // The profile has no storage name, so it is off the record: the preview leaves nothing on disk.
         profile_->installUrlSchemeHandler(page_scheme, &pages_);
@@ -323,12 +373,19 @@ public:
         // Pictures and style sheets from the web load as for a local file in a browser; reading remote
         // responses stays under the engine's cross-origin rules.
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-        page_ = new PreviewPage(profile_, this);
+        page_ = new_page();
         view_->setPage(page_);
 
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view_);
+
+        // Over the page's lower edge while a page loads: a large page takes a while.
+        progress_->setObjectName(u"load_progress"_s);
+        progress_->setRange(0, 100);
+        progress_->setFormat(u"Загрузка страницы: %p %"_s);
+        progress_->setAccessibleName(u"Загрузка страницы"_s);
+        progress_->hide();
     }
 
     ~WebPageView() override
@@ -341,12 +398,35 @@ public:
 
     void show_page(const QByteArray &page, const QString &charset, const QUrl &document_url) override
     {
-        const QUrl address = page_address(document_url);
-        pages_.set_page(address.path(), page, charset);
-        page_to_load()->load(address);
+        QWebEnginePage *target = page_to_load();
+        // The copy is a local file: it may embed local files (which the guard serves at their page addresses,
+        // as another origin's); any other page of this page object is refused them as before.
+        target->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        // The engine reads the copy in the document's encoding: a byte-order mark settles the Unicode ones
+        // over any declaration; the single-byte ones are the page's default.
+        target->settings()->setDefaultTextEncoding(charset);
+        const QByteArray mark = zarvik::byte_order_mark_for(page, charset_named(charset));
+        const zarvik::PrivateCopies::Written copy =
+            document_url.isLocalFile() ? copies_.write(document_url.toLocalFile(), {mark, page})
+                                       : zarvik::PrivateCopies::Written{{}, zarvik::FileError::CannotCreate};
+        QUrl address;
+        if (copy.error == zarvik::FileError::None) {
+            guard_.set_copy(copies_.root(), copy.path);
+            address = QUrl::fromLocalFile(copy.path);
+            address.setHost(copy_host);
+        } else {
+            // No room for the copy: the page is served from memory at its document's address, more slowly.
+            address = page_address(document_url);
+            pages_.set_page(address.path(), page, charset);
+        }
+        start_load(target, u"page"_s, address);
     }
 
-    void navigate(const QUrl &location) override { page_to_load()->load(page_address(location)); }
+    void navigate(const QUrl &location) override
+    {
+        const QUrl address = page_address(location);
+        start_load(page_to_load(), address.toString(), address);
+    }
 
     void stop_page() override
     {
@@ -356,7 +436,32 @@ public:
         page_->load(QUrl(u"about:blank"_s));
     }
 
+    void forget_place() override { places_.forget(u"page"_s); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        PageView::resizeEvent(event);
+        place_progress();
+    }
+
 private:
+    void start_load(QWebEnginePage *page, const QString &place, const QUrl &address)
+    {
+        places_.follow(page, place, address);
+        progress_->setValue(0);
+        place_progress();
+        progress_->show();
+        progress_->raise();
+        page->load(address);
+    }
+
+    void place_progress()
+    {
+        const int height = progress_->sizeHint().height();
+        progress_->setGeometry(0, this->height() - height, qMin(width(), 320), height);
+    }
+
     // A page that has shown a document is never loaded again. Its scripts may still run: one stuck in a loop
     // keeps the renderer from ever committing the next document, so the view would go on showing the old
     // page. A fresh page gets a renderer of its own.
@@ -372,16 +477,28 @@ private:
     void replace_page()
     {
         PreviewPage *old = page_;
-        page_ = new PreviewPage(profile_, this);
+        page_ = new_page();
         page_used_ = false;
         view_->setPage(page_);
+        progress_->hide();
         PreviewPage::end(old);
+    }
+
+    PreviewPage *new_page()
+    {
+        auto *page = new PreviewPage(profile_, this);
+        connect(page, &QWebEnginePage::loadProgress, progress_, &QProgressBar::setValue);
+        connect(page, &QWebEnginePage::loadFinished, progress_, &QWidget::hide);
+        return page;
     }
 
     PageSchemeHandler pages_;
     LocalAccessGuard guard_;
     QWebEngineProfile *profile_;
     QWebEngineView *view_;
+    QProgressBar *progress_;
+    PagePlaces places_;
+    zarvik::PrivateCopies copies_;
     PreviewPage *page_ = nullptr;
     bool page_used_ = false;
 };
