@@ -363,7 +363,7 @@ class WebPageView : public PageView
 public:
     explicit WebPageView(QWidget *parent)
         : PageView(parent), profile_(new QWebEngineProfile(this)), view_(new QWebEngineView(this)),
-          progress_(new QProgressBar(this)), copies_(zarvik::recovery_folder(), u"preview"_s)
+          progress_(new QProgressBar(this)), places_(this), copies_(zarvik::recovery_folder(), u"preview"_s)
     {
         // The profile has no storage name, so it is off the record: the preview leaves nothing on disk.
         profile_->installUrlSchemeHandler(page_scheme, &pages_);
