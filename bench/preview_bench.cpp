@@ -150,8 +150,8 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
         timer.start();
         main_form->br_btn->click();
-        auto *view = browser_form->WebBrowser1 ? browser_form->WebBrowser1->findChild<QWebEngineView *>()
-                                               : nullptr;
+        auto *view =
+            browser_form->WebBrowser1 ? browser_form->WebBrowser1->findChild<QWebEngineView *>() : nullptr;
         if (!view)
             fail("no browser view");
         loaded = wait_loaded(view);

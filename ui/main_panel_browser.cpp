@@ -35,18 +35,20 @@ void Tmain_form::T_inbrowserClick()
         const QByteArray page =
             zarvik::with_base_address(editor_->document_text().to_utf8_crlf(), QUrl::fromLocalFile(document));
         if (!browser_copies_)
-            browser_copies_ = std::make_unique<zarvik::PrivateCopies>(zarvik::recovery_folder(), u"browser"_s);
+            browser_copies_ =
+                std::make_unique<zarvik::PrivateCopies>(zarvik::recovery_folder(), u"browser"_s);
         const zarvik::PrivateCopies::Written copy =
             browser_copies_->write(document, {QByteArrayLiteral("\xEF\xBB\xBF"), page});
         if (copy.error != zarvik::FileError::None) {
-            show_error(zarvik::file_error_message(copy.error, zarvik::preview_copy_path(
-                                                                  browser_copies_->root(), document)),
+            show_error(zarvik::file_error_message(
+                           copy.error, zarvik::preview_copy_path(browser_copies_->root(), document)),
                        this);
             return;
         }
         address = QUrl::fromLocalFile(copy.path);
     }
     if (!QDesktopServices::openUrl(address))
-        show_error(u"Не удалось открыть страницу в браузере: в системе не настроен браузер для веб-страниц."_s,
-                   this);
+        show_error(
+            u"Не удалось открыть страницу в браузере: в системе не настроен браузер для веб-страниц."_s,
+            this);
 }

@@ -32,8 +32,8 @@ signals:
     void place_noted();
 
 private:
-    // The last place of a page: its scroll position and length (CSS pixels) always, and the element at the top
-    // of the view as the page last described it (stale once the page has scrolled since).
+    // The last place of a page: its scroll position and length (CSS pixels) always, and the element at the
+    // top of the view as the page last described it (stale once the page has scrolled since).
     struct Place
     {
         QPointF position;

@@ -71,14 +71,14 @@ private slots:
         QTest::addColumn<zarvik::Charset>("charset");
         QTest::addColumn<QByteArray>("mark");
         QTest::newRow("UTF-8") << QByteArray("<html>") << zarvik::Charset::Utf8 << QByteArray("\xEF\xBB\xBF");
-        QTest::newRow("UTF-8 marked already") << QByteArray("\xEF\xBB\xBF<html>") << zarvik::Charset::Utf8
-                                              << QByteArray();
+        QTest::newRow("UTF-8 marked already")
+            << QByteArray("\xEF\xBB\xBF<html>") << zarvik::Charset::Utf8 << QByteArray();
         QTest::newRow("UTF-16LE") << QByteArray("<\0", 2) << zarvik::Charset::Utf16LittleEndian
                                   << QByteArray("\xFF\xFE");
-        QTest::newRow("UTF-16BE marked already") << QByteArray("\xFE\xFF\0<", 4)
-                                                 << zarvik::Charset::Utf16BigEndian << QByteArray();
-        QTest::newRow("windows-1251 has none") << QByteArray("<html>") << zarvik::Charset::Windows1251
-                                               << QByteArray();
+        QTest::newRow("UTF-16BE marked already")
+            << QByteArray("\xFE\xFF\0<", 4) << zarvik::Charset::Utf16BigEndian << QByteArray();
+        QTest::newRow("windows-1251 has none")
+            << QByteArray("<html>") << zarvik::Charset::Windows1251 << QByteArray();
     }
 
     void byte_order_marks()
@@ -98,13 +98,13 @@ private slots:
                                       << "<html><head>" + base + "<title>T</title></head></html>";
         QTest::newRow("<HEAD> with attributes") << QByteArray("<html>\r\n<HEAD lang=\"ru\">\r\n</HEAD>")
                                                 << "<html>\r\n<HEAD lang=\"ru\">" + base + "\r\n</HEAD>";
-        QTest::newRow("<header> is not the head") << QByteArray("<html><body><header>x</header>")
-                                                  << "<html>" + base + "<body><header>x</header>";
+        QTest::newRow("<header> is not the head")
+            << QByteArray("<html><body><header>x</header>") << "<html>" + base + "<body><header>x</header>";
         QTest::newRow("no head: after <html>") << QByteArray("<!DOCTYPE html><html lang=ru><p>x")
                                                << "<!DOCTYPE html><html lang=ru>" + base + "<p>x";
         QTest::newRow("neither: at the start") << QByteArray("<p>x") << base + "<p>x";
-        QTest::newRow("after a byte-order mark") << QByteArray("\xEF\xBB\xBF<p>x")
-                                                 << "\xEF\xBB\xBF" + base + "<p>x";
+        QTest::newRow("after a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF<p>x") << "\xEF\xBB\xBF" + base + "<p>x";
         QTest::newRow("a base of its own is kept")
             << QByteArray("<html><head><BASE href=\"http://example.org/\"></head>")
             << QByteArray("<html><head><BASE href=\"http://example.org/\"></head>");

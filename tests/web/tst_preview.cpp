@@ -236,10 +236,7 @@ class TstPreview : public QObject
                                u"document.getElementById('picture').naturalWidth || '')"_s);
     }
 
-    QString untitled_path() const
-    {
-        return start_folder_ + u"/untitled.html"_s;
-    }
+    QString untitled_path() const { return start_folder_ + u"/untitled.html"_s; }
 
 private slots:
     void init()
