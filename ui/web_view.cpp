@@ -71,8 +71,9 @@ QByteArray html_content_type(const QString &charset)
     return QByteArrayLiteral("text/html;charset=") + charset.toLatin1();
 }
 
-// Serves the documents shown at page addresses: the previewed page from the editor's bytes (any size, in the
-// document's encoding), any other local document (a followed link, the help page) from its file.
+// Serves the documents shown at page addresses: the previewed page from the editor's bytes when no private
+// copy could be written (any size, in the document's encoding), any other local document (a followed link,
+// the help page) from its file.
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler
 {
 public:
@@ -241,9 +242,6 @@ public:
     void show_page(const QByteArray &page, const QString &charset, const QUrl &document_url) override
     {
         QWebEnginePage *target = page_to_load();
-        // The copy is a local file: it may embed local files (which the guard serves at their page addresses,
-        // as another origin's); any other page of this page object is refused them as before.
-        target->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
         // The engine reads the copy in the document's encoding: a byte-order mark settles the Unicode ones
         // over any declaration; the single-byte ones are the page's default.
         target->settings()->setDefaultTextEncoding(charset);
@@ -253,7 +251,10 @@ public:
                                        : zarvik::PrivateCopies::Written{{}, zarvik::FileError::CannotCreate};
         QUrl address;
         if (copy.error == zarvik::FileError::None) {
+            // A file may embed local files, and at the copy host each of them is another origin's to it.
+            target->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
             guard_.set_copy(copies_.root(), copy.path);
+            pages_.set_page({}, {}, {}); // nothing held in memory for it
             address = QUrl::fromLocalFile(copy.path);
             address.setHost(copy_host);
         } else {
