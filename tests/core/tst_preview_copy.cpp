@@ -19,50 +19,50 @@ private slots:
     {
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("copy");
-        QTest::newRow("page") << u"/home/user/site/page.html"_s << u"/root/home/user/site/page.html"_s;
-        QTest::newRow(".HTM kept") << u"/site/PAGE.HTM"_s << u"/root/site/PAGE.HTM"_s;
-        QTest::newRow("another name gets .html") << u"/site/notes.txt"_s << u"/root/site/notes.txt.html"_s;
-        QTest::newRow("no extension") << u"/site/index"_s << u"/root/site/index.html"_s;
-        QTest::newRow("dots cleaned") << u"/site/../other/./page.html"_s << u"/root/other/page.html"_s;
+        QTest::newRow("page") << u"/home/user/site/page.html"_s << u"/copies/home/user/site/page.html"_s;
+        QTest::newRow(".HTM kept") << u"/site/PAGE.HTM"_s << u"/copies/site/PAGE.HTM"_s;
+        QTest::newRow("another name gets .html") << u"/site/notes.txt"_s << u"/copies/site/notes.txt.html"_s;
+        QTest::newRow("no extension") << u"/site/index"_s << u"/copies/site/index.html"_s;
+        QTest::newRow("dots cleaned") << u"/site/../other/./page.html"_s << u"/copies/other/page.html"_s;
     }
 
     void copy_paths()
     {
         QFETCH(QString, document);
         QFETCH(QString, copy);
-        QCOMPARE(zarvik::preview_copy_path(u"/root"_s, document), copy);
+        QCOMPARE(zarvik::preview_copy_path(u"/copies"_s, document), copy);
     }
 
     void paths_below_the_root_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("behind");
-        QTest::newRow("a picture beside the copy") << u"/root/site/pic.png"_s << u"/site/pic.png"_s;
-        QTest::newRow("up a folder") << u"/root/site/a/../pic.png"_s << u"/site/pic.png"_s;
-        QTest::newRow("the file system's root") << u"/root/pic.png"_s << u"/pic.png"_s;
+        QTest::newRow("a picture beside the copy") << u"/copies/site/pic.png"_s << u"/site/pic.png"_s;
+        QTest::newRow("up a folder") << u"/copies/site/a/../pic.png"_s << u"/site/pic.png"_s;
+        QTest::newRow("the file system's root") << u"/copies/pic.png"_s << u"/pic.png"_s;
     }
 
     void paths_below_the_root()
     {
         QFETCH(QString, path);
         QFETCH(QString, behind);
-        QCOMPARE(zarvik::path_behind_copy(u"/root"_s, path), behind);
+        QCOMPARE(zarvik::path_behind_copy(u"/copies"_s, path), behind);
     }
 
     void paths_not_below_the_root_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("the root itself") << u"/root"_s;
-        QTest::newRow("the root with a slash") << u"/root/"_s;
-        QTest::newRow("a sibling sharing its start") << u"/root2/page.html"_s;
+        QTest::newRow("the root itself") << u"/copies"_s;
+        QTest::newRow("the root with a slash") << u"/copies/"_s;
+        QTest::newRow("a sibling sharing its start") << u"/copies2/page.html"_s;
         QTest::newRow("elsewhere") << u"/etc/passwd"_s;
-        QTest::newRow("climbing out") << u"/root/../etc/passwd"_s;
+        QTest::newRow("climbing out") << u"/copies/../etc/passwd"_s;
     }
 
     void paths_not_below_the_root()
     {
         QFETCH(QString, path);
-        QCOMPARE(zarvik::path_behind_copy(u"/root"_s, path), QString());
+        QCOMPARE(zarvik::path_behind_copy(u"/copies"_s, path), QString());
     }
 
     void byte_order_marks_data()
