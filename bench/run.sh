@@ -17,9 +17,10 @@ bash scripts/deps.sh featherpad kwrite xdotool time xvfb procps perl
 # --- Build: release mode, the program and the benchmark only.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARVIK_BUILD_BENCH=ON \
   -DZARVIK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build_dir" --target zarvik zarvik_bench ${jobs:+-j "$jobs"}
+cmake --build "$build_dir" --target zarvik zarvik_bench zarvik_preview_bench ${jobs:+-j "$jobs"}
 program=$build_dir/ui/zarvik
 bench=$build_dir/bench/zarvik_bench
+preview_bench=$build_dir/bench/zarvik_preview_bench
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zarvik-bench.XXXXXX")
 xvfb_pid=
@@ -68,6 +69,8 @@ close $out or die "$path: $!";
 PERL
 perl "$work/page.pl" "$large" $((20 * 1024 * 1024)) "$needle"
 perl "$work/page.pl" "$small" $((10 * 1024))
+medium=$work/medium.html
+perl "$work/page.pl" "$medium" $((2 * 1024 * 1024))
 # Minified pages: the same markup of 3 MB and 10 MB with every line break taken out, one line each.
 for size in 3 10; do
   perl "$work/page.pl" "$work/lines-$size.html" $((size * 1024 * 1024))
@@ -229,6 +232,8 @@ done
   done
   # Keys and Open through the real program, against one frame and kwrite.
   bash "$(dirname "$0")/keys.sh" "$program" "$large" "$runs"
+  # The preview until loaded, against a bare web view loading the file (fresh processes, interleaved).
+  bash "$(dirname "$0")/preview.sh" "$preview_bench" "$large" "$medium" "${ZARVIK_BENCH_PREVIEW_RUNS:-3}"
 } >"$work/all.txt"
 
 awk -v runs="$runs" '
@@ -310,12 +315,21 @@ END {
     timed("Idle 3 s with the caret blinking in the one-line " shown " page: processor time",
       "idle_one_line_" size, "wall time, at 2 % of one core", 0.02)
   }
-  timed("The first key after Open of a 20 MB page, real program: interface thread's time (" \
+  timed("The first key after Open of a 20 MB page, real program: interface thread time (" \
     samples["key_first_after_open_real"] " runs)", "key_first_after_open_real", "one frame", 1)
-  timed("The 25th key (recovery copy) in a 20 MB page, real program: interface thread's time (" \
+  timed("The 25th key (recovery copy) in a 20 MB page, real program: interface thread time (" \
     samples["key_autosave_real"] " runs)", "key_autosave_real", "one frame", 1)
   timed("Open of a 20 MB page until the process is idle, whole process under Xvfb (" \
     samples["open_until_idle_20mb"] " runs)", "open_until_idle_20mb", "kwrite", 0.8)
+  for (i = 1; i <= 2; ++i) {
+    size = i == 1 ? "20mb" : "2mb"
+    shown = i == 1 ? "20 MB" : "2 MB"
+    timed("Preview of the " shown " page until loaded (" samples["preview_" size] " runs each)", "preview_" size,
+      "bare QWebEngineView loading the file", 1.2)
+    key = "preview_memory_" size
+    row("The same preview: peak memory of the process and its engine processes", ours[key], "the bare view",
+      reference[key], 1.1, show_memory(ours[key]), show_memory(reference[key]))
+  }
   timed("PageDown in a 20 MB page, painted (" samples["page_down_20mb"] " pages)", "page_down_20mb",
     "one frame", 1)
   timed("Select All + Delete in a 20 MB page", "select_all_delete_20mb", "limit", 1)

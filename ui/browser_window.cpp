@@ -57,6 +57,12 @@ void Tbrowser_form::stop_page()
         WebBrowser1->stop_page();
 }
 
+void Tbrowser_form::forget_place()
+{
+    if (WebBrowser1)
+        WebBrowser1->forget_place();
+}
+
 void Tbrowser_form::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -21,6 +21,9 @@ public:
     void navigate(const QUrl &location);
     // Ends the shown page, as when the editor takes the view's place: nothing of it runs on unseen.
     void stop_page();
+    // Another document (New, Open): its preview starts at the top. The same document, shown again, returns
+    // to where the reader left it, and the help page keeps its own place.
+    void forget_place();
 
     // The last location asked for (a page's document address or the help page), for the program's checks.
     int pages_shown() const { return pages_shown_; }

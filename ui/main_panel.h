@@ -4,6 +4,7 @@
 
 #include "core/document_file.h"
 #include "core/palette_buttons.h"
+#include "core/preview_copy.h"
 #include "core/text_codec.h"
 #include "core/text_search.h"
 
@@ -11,6 +12,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class QAction;
 class QKeyEvent;
@@ -47,6 +49,8 @@ public:
     QAction *N10 = nullptr;
     QMenu *F_encoding = nullptr;
     QAction *F_utf8 = nullptr, *F_cp1251 = nullptr;
+    // Opens the page as it stands in the desktop's own browser.
+    QAction *T_inbrowser = nullptr;
     // F6 and Shift+F6: the next and the previous of the program's shown windows; in no menu.
     QAction *next_window = nullptr, *previous_window = nullptr;
 
@@ -132,6 +136,9 @@ public:
     void E_closetagClick();
     // Makes the page declare `charset` (UTF-8 or windows-1251) and the next save write it, as one change.
     void F_encodingClick(zarvik::Charset charset);
+    // The file itself when it is saved and unmodified, else a private copy of the text; a message when the
+    // desktop has no browser to open it.
+    void T_inbrowserClick();
 
 signals:
     // The document path changed (Open, Save As, New); empty for an untitled document.
@@ -147,6 +154,7 @@ protected:
 
 private:
     void build_menus();
+    void build_browser_items();
     void build_tool_bar();
     void build_tag_menus();
     // Pictures a wizard wrote with an absolute path while the page had no file (main_panel_tags.cpp), made
@@ -186,4 +194,5 @@ private:
     QString save_filter_;
     QList<QPointer<QWidget>> hidden_by_minimize_;
     QStringList wizard_pictures_;
+    std::unique_ptr<zarvik::PrivateCopies> browser_copies_; // "Открыть в браузере"'s, removed at exit
 };

@@ -147,6 +147,7 @@ void Tmain_form::build_menus()
     connect(previous_window, &QAction::triggered, this, [this] { cycle_windows(-1); });
     connect(mmH, &QAction::triggered, this, &Tmain_form::mmHClick);
     build_tag_menus();
+    build_browser_items();
 }
 
 QToolButton *Tmain_form::add_command_button(const QString &icon, const QString &hint, QAction *item)

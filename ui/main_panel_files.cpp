@@ -61,6 +61,7 @@ void Tmain_form::F_newClick()
     document_path_.clear();
     disk_stamp_ = {};
     emit document_path_changed(document_path_);
+    browser_->forget_place();
     editor_->remove_recovery_copy();
 }
 
@@ -88,6 +89,7 @@ void Tmain_form::open_document(const QString &path)
     document_path_ = path;
     set_captions(zarvik::document_caption(path));
     emit document_path_changed(document_path_);
+    browser_->forget_place();
     if (loaded.replaced_line > 0)
         show_notice(QMessageBox::Warning, zarvik::replaced_surrogates_notice(path, loaded), this);
 }

@@ -18,6 +18,8 @@ public:
     virtual void navigate(const QUrl &location) = 0;
     // Ends the shown page: its scripts, timers and messages stop and its renderer is freed.
     virtual void stop_page() = 0;
+    // The next page shown is another document: it starts at its top, not where the last one was left.
+    virtual void forget_place() = 0;
 };
 
 using PageViewFactory = PageView *(*)(QWidget *parent);

@@ -1,22 +1,20 @@
-// The page renderer of the browser view, on Qt WebEngine: a previewed page is served at its document's own
-// address on a private scheme, and what it embeds comes from the document's folder as a browser loads it.
+// The page renderer of the browser view, on Qt WebEngine: a previewed page is written to a private copy that
+// the engine loads as a file at its own speed, and what it embeds comes from the document's folder as a
+// browser loads it. Other local documents are served at their own address on a private scheme.
 #include "ui/web_view.h"
 
+#include "core/preview_copy.h"
+#include "core/recovery.h"
 #include "core/text_codec.h"
+#include "ui/page_places.h"
 #include "ui/page_view.h"
+#include "ui/preview_page.h"
 
 #include <QBuffer>
-#include <QCheckBox>
-#include <QCoreApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMimeDatabase>
-#include <QPointer>
+#include <QProgressBar>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -41,6 +39,11 @@ bool on_page_scheme(const QUrl &url)
     return url.scheme() == QLatin1StringView(page_scheme);
 }
 
+// The previewed copy is loaded at a file: address with this host, which the engine reads as the local file
+// but takes for an origin of its own: to it, the files beside the document (file: addresses without a host)
+// are another origin's, so a canvas that draws their pictures cannot be read back.
+const QString copy_host = u"copy.localhost"_s;
+
 // The file: URL behind a page address.
 QUrl file_address(const QUrl &address)
 {
@@ -51,6 +54,16 @@ QUrl file_address(const QUrl &address)
     return file;
 }
 
+zarvik::Charset charset_named(const QString &name)
+{
+    using zarvik::Charset;
+    for (Charset charset : {Charset::Utf8, Charset::Windows1251, Charset::Latin1, Charset::Utf16LittleEndian,
+                            Charset::Utf16BigEndian})
+        if (zarvik::charset_name(charset) == name)
+            return charset;
+    return Charset::Utf8;
+}
+
 QByteArray html_content_type(const QString &charset)
 {
     if (charset.isEmpty())
@@ -58,8 +71,9 @@ QByteArray html_content_type(const QString &charset)
     return QByteArrayLiteral("text/html;charset=") + charset.toLatin1();
 }
 
-// Serves the documents shown at page addresses: the previewed page from the editor's bytes (any size, in the
-// document's encoding), any other local document (a followed link, the help page) from its file.
+// Serves the documents shown at page addresses: the previewed page from the editor's bytes when no private
+// copy could be written (any size, in the document's encoding), any other local document (a followed link,
+// the help page) from its file.
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler
 {
 public:
@@ -120,10 +134,21 @@ private:
 // engine would still let it read any file by XHR, so every request that hands a script a local file's
 // contents is refused here. Embedded resources at page addresses are loaded from the file: URL itself, which
 // the engine treats as another origin's (a canvas that draws such a picture cannot be read back).
+//
+// The previewed page is a copy standing at its document's path below a private folder (the copy root), so
+// whatever it names relatively resolves below that folder: those requests go to the files beside the
+// document, and documents reached there are shown at their page address like any other. Its page may embed
+// local files, but it stands at the copy host, so every file it embeds is another origin's to it.
 class LocalAccessGuard : public QWebEngineUrlRequestInterceptor
 {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void set_copy(const QString &root, const QString &copy)
+    {
+        copy_root_ = root;
+        copy_ = copy;
+    }
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
@@ -131,12 +156,23 @@ public:
         const bool page = on_page_scheme(url);
         if (!page && !url.isLocalFile())
             return; // remote: the engine's cross-origin rules apply as in any browser
+        const QString path = page ? QString() : url.path(QUrl::FullyDecoded);
+        const QString behind =
+            page || copy_root_.isEmpty() ? QString() : zarvik::path_behind_copy(copy_root_, path);
+        // The same file as an address without a host, beside the document for what stands below the root.
+        QUrl local = page ? file_address(url) : url;
+        local.setHost({});
+        if (!behind.isEmpty())
+            local.setPath(behind);
         switch (info.resourceType()) {
         case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+            if (!page && url.host() == copy_host && !copy_.isEmpty() && path == copy_)
+                return; // the previewed copy itself
+            [[fallthrough]];
         case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
-            // A local document reached by a file: link is shown at its page address, under the same rules.
+            // A local document reached by a link is shown at its page address, under the same rules.
             if (!page)
-                info.redirect(page_address(url));
+                info.redirect(page_address(local));
             return;
         case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
         case QWebEngineUrlRequestInfo::ResourceTypeScript:
@@ -145,8 +181,10 @@ public:
         case QWebEngineUrlRequestInfo::ResourceTypeMedia:
         case QWebEngineUrlRequestInfo::ResourceTypeObject:
         case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
-            if (page)
-                info.redirect(file_address(url));
+            // Embedded resources come from the file: address itself, which is another origin's both to a page
+            // at a page address and to the copy.
+            if (local != url)
+                info.redirect(local);
             return;
         default:
             // XHR and fetch would hand a script the file's bytes; workers, beacons and prefetches have no
@@ -155,165 +193,20 @@ public:
             return;
         }
     }
-};
-
-// A page's alert, confirm, prompt or "leave the page?" question. Not modal: the browser view is a child
-// window of the strip, so even a window-modal box would lock the strip, the palettes and the editor with it.
-class PageMessageBox : public QDialog
-{
-public:
-    enum class Kind { alert, confirm, prompt };
-
-    PageMessageBox(Kind kind, const QString &message, const QString &default_text, bool offer_silence,
-                   QWidget *parent)
-        : QDialog(parent)
-    {
-        setObjectName(u"page_message"_s);
-        setWindowTitle(u"Zarvik"_s);
-        setMinimumWidth(320);
-        auto *layout = new QVBoxLayout(this);
-        auto *source = new QLabel(u"Сообщение страницы:"_s, this);
-        layout->addWidget(source);
-        // The page's words as they are: markup in them is text, and a huge message stays readable.
-        constexpr qsizetype longest = 2000;
-        auto *text = new QLabel(message.size() > longest ? message.left(longest) + u'…' : message, this);
-        text->setObjectName(u"message"_s);
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        layout->addWidget(text);
-        if (kind == Kind::prompt) {
-            answer_ = new QLineEdit(default_text, this);
-            answer_->setObjectName(u"answer"_s);
-            layout->addWidget(answer_);
-        }
-        if (offer_silence) {
-            silence_ = new QCheckBox(u"Не показывать больше сообщений этой страницы"_s, this);
-            silence_->setObjectName(u"silence"_s);
-            layout->addWidget(silence_);
-        }
-        auto *buttons = new QDialogButtonBox(
-            kind == Kind::alert ? QDialogButtonBox::Ok : QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
-            this);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        layout->addWidget(buttons);
-    }
-
-    QString answer() const { return answer_ ? answer_->text() : QString(); }
-    bool silence_chosen() const { return silence_ && silence_->isChecked(); }
 
 private:
-    QLineEdit *answer_ = nullptr;
-    QCheckBox *silence_ = nullptr;
+    QString copy_root_;
+    QString copy_;
 };
 
-// A previewed page. Its messages wait in a box of the browser view while the rest of the program stays
-// usable; from the second box on the user may silence the page. Each page shown gets a page of its own, so
-// silencing, timers and a renderer stuck in a script all end with it.
-class PreviewPage : public QWebEnginePage
-{
-public:
-    PreviewPage(QWebEngineProfile *profile, QWidget *owner) : QWebEnginePage(profile, owner), owner_(owner)
-    {
-        // A renderer that died cannot take an answer: its box goes.
-        connect(this, &QWebEnginePage::renderProcessTerminated, this, &PreviewPage::close_message);
-    }
-
-    // Ends the page. A page waiting on one of its boxes is inside that box's event loop (below on the stack),
-    // so it closes the box, answers nothing more and is deleted once the loop has returned.
-    static void end(PreviewPage *page)
-    {
-        if (!page->asking_) {
-            delete page;
-            return;
-        }
-        page->ended_ = true;
-        page->close_message();
-    }
-
-protected:
-    void javaScriptAlert(const QUrl &, const QString &message) override
-    {
-        ask(PageMessageBox::Kind::alert, message, {}, nullptr);
-    }
-
-    bool javaScriptConfirm(const QUrl &, const QString &message) override
-    {
-        // The engine asks "leave this page?" through here too, in its own untranslated words.
-        const QString leaving = QCoreApplication::translate(
-            "QWebEnginePage",
-            "Are you sure you want to leave this page? Changes that you made may not be saved.");
-        return ask(PageMessageBox::Kind::confirm,
-                   message == leaving ? u"Покинуть страницу? Внесённые изменения могут не сохраниться."_s
-                                      : message,
-                   {}, nullptr);
-    }
-
-    bool javaScriptPrompt(const QUrl &, const QString &message, const QString &default_text,
-                          QString *result) override
-    {
-        return ask(PageMessageBox::Kind::prompt, message, default_text, result);
-    }
-
-    // A file input would open a modal chooser that holds every window of the program until it is answered,
-    // the editor with the user's text among them; a preview needs no files of the user's, so none are given.
-    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override
-    {
-        return {};
-    }
-
-private:
-    // The user's answer: true for OK. A silenced, ended or hidden page gets "cancel" at once.
-    bool ask(PageMessageBox::Kind kind, const QString &message, const QString &default_text, QString *result)
-    {
-        // A page out of sight asks nothing: its box would stand over the editor.
-        if (silenced_ || ended_ || asking_ || !owner_->isVisible())
-            return false;
-        ++messages_;
-        QPointer<PreviewPage> alive(this);
-        auto *box = new PageMessageBox(kind, message, default_text, messages_ >= 2, owner_->window());
-        box_ = box;
-        asking_ = true;
-        QEventLoop loop;
-        connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
-        connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
-        box->show();
-        loop.exec();
-        if (!alive)
-            return false; // never expected: pages are only ended through end()
-        asking_ = false;
-        const bool accepted = box_ && box_->result() == QDialog::Accepted && !ended_;
-        if (box_) {
-            silenced_ = box_->silence_chosen();
-            if (accepted && result)
-                *result = box_->answer();
-            delete box_;
-        }
-        if (ended_)
-            deleteLater(); // the engine's call into this page returns first
-        return accepted;
-    }
-
-    void close_message()
-    {
-        if (box_)
-            box_->reject();
-    }
-
-    QWidget *owner_;
-    QPointer<PageMessageBox> box_;
-    int messages_ = 0;
-    bool asking_ = false;
-    bool silenced_ = false;
-    bool ended_ = false;
-};
+using preview_detail::PreviewPage;
 
 class WebPageView : public PageView
 {
 public:
     explicit WebPageView(QWidget *parent)
-        : PageView(parent), profile_(new QWebEngineProfile(this)), view_(new QWebEngineView(this))
+        : PageView(parent), profile_(new QWebEngineProfile(this)), view_(new QWebEngineView(this)),
+          progress_(new QProgressBar(this)), places_(this), copies_(zarvik::recovery_folder(), u"preview"_s)
     {
         // The profile has no storage name, so it is off the record: the preview leaves nothing on disk.
         profile_->installUrlSchemeHandler(page_scheme, &pages_);
@@ -323,12 +216,19 @@ public:
         // Pictures and style sheets from the web load as for a local file in a browser; reading remote
         // responses stays under the engine's cross-origin rules.
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-        page_ = new PreviewPage(profile_, this);
+        page_ = new_page();
         view_->setPage(page_);
 
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view_);
+
+        // Over the page's lower edge while a page loads: a large page takes a while.
+        progress_->setObjectName(u"load_progress"_s);
+        progress_->setRange(0, 100);
+        progress_->setFormat(u"Загрузка страницы: %p %"_s);
+        progress_->setAccessibleName(u"Загрузка страницы"_s);
+        progress_->hide();
     }
 
     ~WebPageView() override
@@ -341,12 +241,35 @@ public:
 
     void show_page(const QByteArray &page, const QString &charset, const QUrl &document_url) override
     {
-        const QUrl address = page_address(document_url);
-        pages_.set_page(address.path(), page, charset);
-        page_to_load()->load(address);
+        QWebEnginePage *target = page_to_load();
+        // The engine reads the copy in the document's encoding: a byte-order mark settles the Unicode ones
+        // over any declaration; the single-byte ones are the page's default.
+        target->settings()->setDefaultTextEncoding(charset);
+        const QByteArray mark = zarvik::byte_order_mark_for(page, charset_named(charset));
+        const zarvik::PrivateCopies::Written copy =
+            document_url.isLocalFile() ? copies_.write(document_url.toLocalFile(), {mark, page})
+                                       : zarvik::PrivateCopies::Written{{}, zarvik::FileError::CannotCreate};
+        QUrl address;
+        if (copy.error == zarvik::FileError::None) {
+            // A file may embed local files, and at the copy host each of them is another origin's to it.
+            target->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+            guard_.set_copy(copies_.root(), copy.path);
+            pages_.set_page({}, {}, {}); // nothing held in memory for it
+            address = QUrl::fromLocalFile(copy.path);
+            address.setHost(copy_host);
+        } else {
+            // No room for the copy: the page is served from memory at its document's address, more slowly.
+            address = page_address(document_url);
+            pages_.set_page(address.path(), page, charset);
+        }
+        start_load(target, u"page"_s, address);
     }
 
-    void navigate(const QUrl &location) override { page_to_load()->load(page_address(location)); }
+    void navigate(const QUrl &location) override
+    {
+        const QUrl address = page_address(location);
+        start_load(page_to_load(), address.toString(), address);
+    }
 
     void stop_page() override
     {
@@ -356,7 +279,32 @@ public:
         page_->load(QUrl(u"about:blank"_s));
     }
 
+    void forget_place() override { places_.forget(u"page"_s); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        PageView::resizeEvent(event);
+        place_progress();
+    }
+
 private:
+    void start_load(QWebEnginePage *page, const QString &place, const QUrl &address)
+    {
+        places_.follow(page, place, address);
+        progress_->setValue(0);
+        place_progress();
+        progress_->show();
+        progress_->raise();
+        page->load(address);
+    }
+
+    void place_progress()
+    {
+        const int height = progress_->sizeHint().height();
+        progress_->setGeometry(0, this->height() - height, qMin(width(), 320), height);
+    }
+
     // A page that has shown a document is never loaded again. Its scripts may still run: one stuck in a loop
     // keeps the renderer from ever committing the next document, so the view would go on showing the old
     // page. A fresh page gets a renderer of its own.
@@ -372,16 +320,28 @@ private:
     void replace_page()
     {
         PreviewPage *old = page_;
-        page_ = new PreviewPage(profile_, this);
+        page_ = new_page();
         page_used_ = false;
         view_->setPage(page_);
+        progress_->hide();
         PreviewPage::end(old);
+    }
+
+    PreviewPage *new_page()
+    {
+        auto *page = new PreviewPage(profile_, this);
+        connect(page, &QWebEnginePage::loadProgress, progress_, &QProgressBar::setValue);
+        connect(page, &QWebEnginePage::loadFinished, progress_, &QWidget::hide);
+        return page;
     }
 
     PageSchemeHandler pages_;
     LocalAccessGuard guard_;
     QWebEngineProfile *profile_;
     QWebEngineView *view_;
+    QProgressBar *progress_;
+    PagePlaces places_;
+    zarvik::PrivateCopies copies_;
     PreviewPage *page_ = nullptr;
     bool page_used_ = false;
 };

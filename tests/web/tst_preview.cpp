@@ -157,13 +157,27 @@ class TstPreview : public QObject
     // for, so that its end is not missed. False when the load never ends well.
     bool wait_for_load(const QUrl &address)
     {
+        return wait_for_load([&](const QUrl &url) { return url == address; });
+    }
+
+    bool wait_for_load(const std::function<bool(const QUrl &)> &address)
+    {
         QWebEngineView *view = web_view();
         if (!view)
             return false;
         QSignalSpy finished(view, &QWebEngineView::loadFinished);
         return QTest::qWaitFor(
-            [&] { return !finished.isEmpty() && finished.last().at(0).toBool() && view->url() == address; },
+            [&] { return !finished.isEmpty() && finished.last().at(0).toBool() && address(view->url()); },
             engine_timeout);
+    }
+
+    // Whether `url` shows the preview of the document at `path`: a private copy in the program's state
+    // folder, standing at the document's own path below a folder of its own.
+    static bool shows_copy_of(const QUrl &url, const QString &path)
+    {
+        const QString shown = url.path(QUrl::FullyDecoded);
+        return url.scheme() == u"file"_s && shown.startsWith(zarvik::recovery_folder() + u"/preview-"_s) &&
+               shown.endsWith(path);
     }
 
     // The value of a script in the shown page, or an invalid QVariant when the renderer does not answer.
@@ -191,16 +205,17 @@ class TstPreview : public QObject
         return answered ? value : QString();
     }
 
-    // Presses "Браузер" and waits until the view has loaded `address` with the editor swapped for it.
-    [[nodiscard]] bool preview(const QUrl &address)
+    // Presses "Браузер" and waits until the view has loaded the document at `path` with the editor swapped
+    // for it.
+    [[nodiscard]] bool preview(const QString &path)
     {
         main_form->br_btn->click();
         if (!browser_form->isVisible() || window_form->isVisible() || !main_form->br_btn->isChecked()) {
             qWarning("the views were not switched");
             return false;
         }
-        if (!wait_for_load(address)) {
-            qWarning("%s was not loaded", qPrintable(address.toString()));
+        if (!wait_for_load([&](const QUrl &url) { return shows_copy_of(url, path); })) {
+            qWarning("%s was not loaded", qPrintable(path));
             return false;
         }
         return true;
@@ -215,16 +230,13 @@ class TstPreview : public QObject
         const QString page = site + u"/page.html"_s;
         if (!QDir().mkpath(site) || !picture.save(site + u"/pic.png"_s) ||
             !write_file(page, "<html><body><img id=\"picture\" src=\"pic.png\"></body></html>") ||
-            !open_through_dialog(page) || !preview(page_address(QUrl::fromLocalFile(page))))
+            !open_through_dialog(page) || !preview(page))
             return {};
         return wait_for_string(u"String(document.getElementById('picture').complete && "
                                u"document.getElementById('picture').naturalWidth || '')"_s);
     }
 
-    QUrl untitled_address() const
-    {
-        return page_address(QUrl::fromLocalFile(start_folder_ + u"/untitled.html"_s));
-    }
+    QString untitled_path() const { return start_folder_ + u"/untitled.html"_s; }
 
 private slots:
     void init()
@@ -248,7 +260,7 @@ private slots:
 
     void template_previews_as_rendered_page()
     {
-        QVERIFY(preview(untitled_address()));
+        QVERIFY(preview(untitled_path()));
         QCOMPARE(evaluate(u"document.title"_s).toString(), u"Untitled"_s);
         QCOMPARE(evaluate(u"document.contentType"_s).toString(), u"text/html"_s);
         // Rendered, not shown as text: the head's elements are elements.
@@ -266,7 +278,7 @@ private slots:
         QVERIFY(page.size() > qsizetype(5) * 1024 * 1024);
         load_bytes(page);
 
-        QVERIFY(preview(untitled_address()));
+        QVERIFY(preview(untitled_path()));
         QCOMPARE(evaluate(u"document.getElementsByClassName('row').length"_s).toInt(), paragraphs);
         QCOMPARE(evaluate(u"document.body.lastElementChild.textContent.split(' ')[1]"_s).toString(),
                  QString::number(paragraphs - 1));
@@ -304,7 +316,7 @@ private slots:
         QVERIFY(write_file(page,
                            "<html><body><img id=\"picture\" src=\"" + source.toUtf8() + "\"></body></html>"));
         main_form->open_document(page);
-        QVERIFY(preview(page_address(QUrl::fromLocalFile(page))));
+        QVERIFY(preview(page));
         QCOMPARE(wait_for_string(u"String(document.getElementById('picture').complete && "
                                  u"document.getElementById('picture').naturalWidth || '')"_s),
                  u"17"_s);
@@ -329,6 +341,16 @@ private slots:
                u"frame.onload = () => { try { window.outcome = 'read: ' + "
                u"frame.contentDocument.body.textContent; } catch (error) { window.outcome = 'refused: ' + "
                u"error; } }; document.body.appendChild(frame);"_s;
+        // The preview is a private copy of the page, loaded as a file: the copy itself and the host it is
+        // loaded at give nothing away either.
+        QTest::newRow("XHR of the page's own copy") << xhr.arg(u"' + location.href + '"_s);
+        QTest::newRow("canvas drawing a picture named at the copy's host")
+            << u"const picture = new Image(); picture.onload = () => { const canvas = "
+               u"document.createElement('canvas'); const context = canvas.getContext('2d'); "
+               u"context.drawImage(picture, 0, 0); try { window.outcome = 'read: ' + "
+               u"context.getImageData(0, 0, 1, 1).data[1]; } catch (error) { window.outcome = 'refused: ' + "
+               u"error; } }; picture.onerror = () => window.outcome = 'refused: not loaded'; "
+               u"picture.src = 'file://' + location.host + 'FOLDER/site/pic.png';"_s;
         QTest::newRow("canvas drawing the page's own picture")
             << u"const canvas = document.createElement('canvas'); const context = canvas.getContext('2d'); "
                u"context.drawImage(document.getElementById('picture'), 0, 0); "
@@ -371,7 +393,7 @@ private slots:
         QVERIFY(open_through_dialog(path));
         QCOMPARE(window_form->encoding().charset, encoding);
 
-        QVERIFY(preview(page_address(QUrl::fromLocalFile(path))));
+        QVERIFY(preview(path));
         QCOMPARE(evaluate(u"document.getElementById('words').textContent"_s).toString(), words);
         QCOMPARE(evaluate(u"document.characterSet"_s).toString(), charset);
     }
@@ -436,7 +458,7 @@ private slots:
 
     void every_preview_writes_recovery_file_and_reloads()
     {
-        QVERIFY(preview(untitled_address()));
+        QVERIFY(preview(untitled_path()));
         QCOMPARE(read_file(zarvik::recovery_path()), concatenated(window_form->encoded_chunks()));
         QCOMPARE(evaluate(u"document.getElementById('later') === null"_s).toBool(), true);
 
@@ -447,7 +469,7 @@ private slots:
         window_form->Memo1->insert_text(u"<body><p id=\"later\">Позже</p>"_s);
         const QByteArray edited = concatenated(window_form->encoded_chunks());
         QVERIFY(edited.contains("later"));
-        QVERIFY(preview(untitled_address()));
+        QVERIFY(preview(untitled_path()));
         QCOMPARE(read_file(zarvik::recovery_path()), edited);
         QCOMPARE(wait_for_string(u"document.getElementById('later') ? "
                                  u"document.getElementById('later').textContent : ''"_s),
@@ -474,7 +496,7 @@ private slots:
             press(box, QDialogButtonBox::Ok);
         });
 
-        QVERIFY(preview(untitled_address()));
+        QVERIFY(preview(untitled_path()));
         QCOMPARE(evaluate(u"window.outcome"_s).toString(), u"[false,null]"_s);
         QCOMPARE(boxes.seen(), 2);
         // The page's markup is shown as text, not rendered.
@@ -483,7 +505,7 @@ private slots:
         QCOMPARE(modal, QList<bool>({false, false}));
 
         // Silencing lasts for that page only: the next preview's page speaks again, from its own first box.
-        QVERIFY(preview(untitled_address()));
+        QVERIFY(preview(untitled_path()));
         QCOMPARE(boxes.seen(), 4);
         QCOMPARE(offered_silence, QList<bool>({false, true, false, true}));
     }
@@ -513,7 +535,7 @@ private slots:
             }
         });
 
-        QVERIFY(preview(untitled_address()));
+        QVERIFY(preview(untitled_path()));
         QCOMPARE(evaluate(u"window.outcome"_s).toString(), u"[true,false,\"Зарвик\",null]"_s);
         QCOMPARE(defaults, QStringList({u"Без имени"_s, u"Москва"_s}));
     }
@@ -541,7 +563,7 @@ private slots:
         load_bytes("<html><body style=\"margin:0\"><input type=\"file\" id=\"files\" "
                    "style=\"position:fixed;left:0;top:0;width:100%;height:100%\" "
                    "onclick=\"window.clicks = (window.clicks || 0) + 1\"></body></html>");
-        QVERIFY(preview(untitled_address()));
+        QVERIFY(preview(untitled_path()));
         // A modal chooser would stop the test inside its own loop: a timer notes it and closes it.
         int modal_seen = 0;
         QTimer poll;
@@ -621,7 +643,7 @@ private slots:
         QFETCH(bool, through_editor);
         load_bytes("<html><head><title>Занята</title></head>"
                    "<body onload=\"setTimeout(() => { while (true) {} }, 0)\"></body></html>");
-        QVERIFY(preview(untitled_address()));
+        QVERIFY(preview(untitled_path()));
         QVERIFY(!evaluate(u"1"_s, 1000).isValid()); // the renderer no longer answers
         const qint64 stuck = web_view()->page()->renderProcessPid();
 
@@ -630,7 +652,7 @@ private slots:
             QVERIFY(window_form->isVisible());
         }
         load_bytes("<html><head><title>Новая</title></head><body><p id=\"text\">Текст</p></body></html>");
-        QVERIFY(preview(untitled_address()));
+        QVERIFY(preview(untitled_path()));
         QCOMPARE(web_view()->title(), u"Новая"_s);
         QCOMPARE(evaluate(u"document.getElementById('text').textContent"_s).toString(), u"Текст"_s);
         QVERIFY(web_view()->page()->renderProcessPid() != stuck);
