@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QString>
 
+class EditorSpelling;
 class QPainter;
 
 struct EditorPaintState
@@ -24,6 +25,7 @@ struct EditorPaintState
     QString preedit;
     qsizetype preedit_position = -1;
     double preedit_width = 0;
+    EditorSpelling *spelling = nullptr; // null: no unknown words are underlined (and never in print)
 };
 
 // Paints `line` at viewport y `y`, only the columns between the text's x `left` and `right`.

@@ -6,6 +6,7 @@
 
 #include "core/text_boundaries.h"
 #include "ui/editor_renderer.h"
+#include "ui/editor_spelling.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -110,6 +111,8 @@ void EditorView::assign_text(QString text)
     buffer_.assign(std::move(text));
     if (colouring_)
         colouring_->reset(buffer_.line_count());
+    if (spelling_)
+        spelling_->reset(buffer_.line_count());
     history_.clear();
     caret_ = anchor_ = 0;
     preferred_x_ = -1;
@@ -171,6 +174,17 @@ void EditorView::replace_range(qsizetype position, qsizetype removed, const QStr
             colouring_->lines_changed(line, removed_breaks + 1, added_breaks + 1, column);
         if (line_only)
             line_only = colouring_->line_start_state(line + 1) == next_line_before;
+    }
+    if (spelling_) {
+        const qsizetype removed_breaks = removed_text.count(u'\n');
+        const qsizetype added_breaks = added.count(u'\n');
+        if (removed_breaks == 0 && added_breaks == 0)
+            spelling_->line_edited(line, column, removed_text.size(), added.size());
+        else
+            spelling_->lines_changed(line, removed_breaks + 1, added_breaks + 1, column);
+        // Without colouring nothing tells whether the lines after this one now read otherwise (a comment
+        // opened): they are painted again.
+        line_only = line_only && colouring_;
     }
     if (record == Record::Undo)
         history_.record({position, removed_text, added, caret_before, anchor_before}, cause);
@@ -408,6 +422,7 @@ void EditorView::paintEvent(QPaintEvent *event)
                            QString(),
                            -1,
                            0.0};
+    state.spelling = spelling_.get();
     if (!preedit_.isEmpty()) {
         state.preedit = preedit_;
         state.preedit_position = caret_;

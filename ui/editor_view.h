@@ -13,10 +13,16 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class EditorSpelling;
 class QAccessibleInterface;
 class QMenu;
 class QMimeData;
+namespace zarvik {
+class SpellChecker;
+struct SpellWord;
+} // namespace zarvik
 
 class EditorView : public QAbstractScrollArea
 {
@@ -92,6 +98,13 @@ public:
     // What the colouring has read so far; null while it is off.
     const zarvik::MarkupColouring *colouring() const { return colouring_.get(); }
 
+    // Underlines the unknown words of the lines shown, and offers replacements for one in the context menu;
+    // null turns it off (editor_view_spelling.cpp).
+    void set_spell_checker(std::shared_ptr<zarvik::SpellChecker> checker);
+    bool spell_checking() const { return spelling_ != nullptr; }
+    // The unknown word at `position` (or ending there), its start and length in positions of the text.
+    std::optional<zarvik::SpellWord> unknown_word_at(qsizetype position);
+
     // Where a middle click takes its text from: the X primary selection unless a caller (a test on a platform
     // without one) says otherwise.
     void set_primary_selection_source(std::function<QString()> source);
@@ -157,10 +170,13 @@ private:
     void start_drag();
     QMenu *make_context_menu();
     std::unique_ptr<zarvik::MarkupColouring> make_colouring();
+    // The spelling part of the context menu, for the word at `position`, before the menu's own items.
+    void add_spelling_items(QMenu *menu, qsizetype position);
 
     zarvik::TextBuffer buffer_;
     EditorLayout layout_{buffer_};
     std::unique_ptr<zarvik::MarkupColouring> colouring_;
+    std::unique_ptr<EditorSpelling> spelling_;
     qsizetype caret_ = 0;
     qsizetype anchor_ = 0;
     double preferred_x_ = -1; // kept across Up/Down/PageUp/PageDown

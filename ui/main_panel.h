@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class QAction;
 class QKeyEvent;
@@ -22,6 +23,9 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class QPushButton;
+namespace zarvik {
+class SpellChecker;
+}
 
 class Tmain_form : public QMainWindow
 {
@@ -40,6 +44,8 @@ public:
     QAction *T_font = nullptr, *T_common = nullptr, *T_tables = nullptr, *T_fonts = nullptr,
             *T_check = nullptr, *T_colouring = nullptr, *N7 = nullptr, *T_editor = nullptr,
             *T_browser = nullptr;
+    // Spell checking's switch, after the other items of "Инструменты" (main_panel_spelling.cpp).
+    QAction *N8 = nullptr, *T_spelling = nullptr;
     // F6 and Shift+F6: the next and the previous of the program's shown windows; in no menu.
     QAction *next_window = nullptr, *previous_window = nullptr;
 
@@ -118,6 +124,11 @@ public:
     void T_tablesClick(bool shown);
     void T_fontsClick(bool shown);
     void T_checkClick();
+    void T_spellingClick(bool on);
+    // The folder the dictionaries are read from by the strips made after this call (a test's own folder).
+    static void set_dictionary_folder(const QString &folder);
+    // The checker the editor is given while T_spelling is checked; null until the dictionaries are read.
+    std::shared_ptr<zarvik::SpellChecker> spell_checker() const { return spell_checker_; }
     void br_btnClick();
     void ed_btnClick();
     void mmHClick();
@@ -127,6 +138,8 @@ signals:
     void document_path_changed(const QString &path);
     // The page to check, as UTF-8, and the editor's revision of it (Twindow_form::revision).
     void page_check_requested(const QByteArray &utf8, quint64 revision);
+    // The editor's spell checker: the checker when T_spelling is on and the dictionaries are read, else null.
+    void spell_checker_changed(std::shared_ptr<zarvik::SpellChecker> checker);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -136,6 +149,7 @@ protected:
 
 private:
     void build_menus();
+    void build_spelling_menu();
     void build_tool_bar();
     QToolButton *add_command_button(const QString &icon, const QString &hint, QAction *item);
     QToolButton *add_palette_toggle(QAction *item, const QString &caption, int pixel_height);
@@ -163,4 +177,5 @@ private:
     QString open_filter_;          // the filter chosen at each dialog's last accepted run
     QString save_filter_;
     QList<QPointer<QWidget>> hidden_by_minimize_;
+    std::shared_ptr<zarvik::SpellChecker> spell_checker_;
 };

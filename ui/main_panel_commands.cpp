@@ -144,6 +144,8 @@ void Tmain_form::build_menus()
     connect(next_window, &QAction::triggered, this, [this] { cycle_windows(1); });
     connect(previous_window, &QAction::triggered, this, [this] { cycle_windows(-1); });
     connect(mmH, &QAction::triggered, this, &Tmain_form::mmHClick);
+
+    build_spelling_menu();
 }
 
 QToolButton *Tmain_form::add_command_button(const QString &icon, const QString &hint, QAction *item)

@@ -1,0 +1,96 @@
+// The unknown words of the shown lines: the readable words of the shown columns (core/spell_text), asked of
+// the checker once per line and kept until the line changes.
+#include "ui/editor_spelling.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A line longer than this is checked only around its shown columns, this far either side of them, so that
+// scrolling a little along it finds its words checked already.
+constexpr qsizetype long_line = 4096;
+constexpr qsizetype long_line_reach = 2048;
+
+} // namespace
+
+EditorSpelling::EditorSpelling(std::shared_ptr<zarvik::SpellChecker> checker,
+                               zarvik::MarkupColouring::LineText line_text, qsizetype line_count)
+    : checker_(std::move(checker)), own_states_(std::move(line_text), line_count)
+{
+}
+
+QList<zarvik::SpellWord> EditorSpelling::unknown_words(qsizetype line, QStringView text, qsizetype from,
+                                                       qsizetype to, zarvik::MarkupColouring *states)
+{
+    if (!states)
+        states = &own_states_;
+    const zarvik::MarkupState start = states->line_start_state(line);
+    qsizetype read_from = 0;
+    qsizetype read_to = text.size();
+    if (text.size() > long_line) {
+        read_from = std::max(qsizetype(0), from - long_line_reach);
+        read_to = std::min(text.size(), to + long_line_reach);
+    }
+    const QList<zarvik::SpellWord> *known = cache_.find(line, start, from, to);
+    QList<zarvik::SpellWord> unknown;
+    if (!known) {
+        const zarvik::MarkupPoint resume =
+            states->line_resume_point(line, text, std::max(qsizetype(0), read_from - zarvik::spell_context));
+        for (zarvik::SpellWord &word : zarvik::spell_words(text, resume, read_from, read_to)) {
+            if (!checker_->is_correct(word.text))
+                unknown.append(std::move(word));
+        }
+        cache_.store(line, start, read_from, read_to, unknown);
+    } else {
+        unknown = *known;
+    }
+    // Only the words in the asked columns.
+    unknown.removeIf([from, to](const zarvik::SpellWord &word) {
+        return word.start >= to || word.start + word.length <= from;
+    });
+    return unknown;
+}
+
+void EditorSpelling::line_edited(qsizetype line, qsizetype column, qsizetype removed, qsizetype inserted)
+{
+    cache_.line_edited(line);
+    own_states_.line_edited(line, column, removed, inserted);
+}
+
+void EditorSpelling::lines_changed(qsizetype first, qsizetype removed, qsizetype inserted, qsizetype column)
+{
+    cache_.lines_changed(first, removed, inserted);
+    own_states_.lines_changed(first, removed, inserted, column);
+}
+
+void EditorSpelling::reset(qsizetype line_count)
+{
+    cache_.clear();
+    own_states_.reset(line_count);
+}
+
+void paint_spelling_underline(QPainter &painter, double left, double right, double y)
+{
+    if (right <= left)
+        return;
+    // Half waves of 2 pixels up and down, 2 pixels long; drawn whole over the word.
+    constexpr double step = 2.0;
+    constexpr double height = 1.0;
+    QPainterPath path(QPointF(left, y));
+    bool up = true;
+    for (double x = left; x < right; x += step) {
+        const double end = std::min(right, x + step);
+        path.lineTo(end, y + (up ? -height : height));
+        up = !up;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(spelling_underline_colour, 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.restore();
+}
