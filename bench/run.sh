@@ -290,6 +290,13 @@ END {
   timed("A keystroke in the middle of a 20 MB page, painted, markup coloured (" \
     samples["colouring_keystroke_20mb"] " keystrokes each)", "colouring_keystroke_20mb",
     "the same keystroke without colouring", 1.2)
+  timed("Open of a 20 MB page until shown, spelling checked (" samples["spelling_open_20mb"] " opens each)",
+    "spelling_open_20mb", "the same Open without checking", 1.1)
+  timed("A keystroke in the middle of a 20 MB page, painted, spelling checked (" \
+    samples["spelling_keystroke_20mb"] " keystrokes each)", "spelling_keystroke_20mb",
+    "the same keystroke without checking", 1.2)
+  timed("PageDown in a 20 MB page, painted, spelling checked (" samples["spelling_page_down_20mb"] " pages)",
+    "spelling_page_down_20mb", "one frame", 1)
   timed("A screen reader line request (textAtOffset) at the middle, 20 MB vs 10 KB page (" \
     samples["accessible_line_20mb_vs_10kb"] " requests)", "accessible_line_20mb_vs_10kb", "the same on 10 KB", 2)
   timed("A keystroke in a 20 MB page with a screen reader listening (" samples["accessible_keystroke_20mb"] \

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/markup_colouring.h"
+#include "core/spell_text.h"
 #include "core/text_buffer.h"
 #include "core/undo_history.h"
 #include "ui/editor_layout.h"
@@ -21,7 +22,6 @@ class QMenu;
 class QMimeData;
 namespace zarvik {
 class SpellChecker;
-struct SpellWord;
 } // namespace zarvik
 
 class EditorView : public QAbstractScrollArea
