@@ -40,7 +40,10 @@ QList<zarvik::SpellWord> EditorSpelling::unknown_words(qsizetype line, QStringVi
     if (!known) {
         const zarvik::MarkupPoint resume =
             states->line_resume_point(line, text, std::max(qsizetype(0), read_from - zarvik::spell_context));
+        const qsizetype typed = line == typing_line_ ? typing_column_ : -1;
         for (zarvik::SpellWord &word : zarvik::spell_words(text, resume, read_from, read_to)) {
+            if (typed >= word.start && typed <= word.start + word.length)
+                continue;
             if (!checker_->is_correct(word.text))
                 unknown.append(std::move(word));
         }
@@ -53,6 +56,23 @@ QList<zarvik::SpellWord> EditorSpelling::unknown_words(qsizetype line, QStringVi
         return word.start >= to || word.start + word.length <= from;
     });
     return unknown;
+}
+
+void EditorSpelling::set_typing(qsizetype line, qsizetype column)
+{
+    if (typing_line_ >= 0 && typing_line_ != line)
+        cache_.line_edited(typing_line_);
+    typing_line_ = line;
+    typing_column_ = column;
+}
+
+qsizetype EditorSpelling::end_typing()
+{
+    const qsizetype line = typing_line_;
+    if (line >= 0)
+        cache_.line_edited(line);
+    typing_line_ = typing_column_ = -1;
+    return line;
 }
 
 void EditorSpelling::line_edited(qsizetype line, qsizetype column, qsizetype removed, qsizetype inserted)
@@ -70,6 +90,7 @@ void EditorSpelling::lines_changed(qsizetype first, qsizetype removed, qsizetype
 void EditorSpelling::reset(qsizetype line_count)
 {
     cache_.clear();
+    typing_line_ = typing_column_ = -1;
     own_states_.reset(line_count);
 }
 

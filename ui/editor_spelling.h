@@ -34,6 +34,12 @@ public:
     void line_edited(qsizetype line, qsizetype column, qsizetype removed, qsizetype inserted);
     void lines_changed(qsizetype first, qsizetype removed, qsizetype inserted, qsizetype column);
     void reset(qsizetype line_count);
+    // The word at the caret while it is being typed is not checked (it is not a word yet, and asking the
+    // dictionaries at every key would slow typing): typing and Backspace at `column` of `line` say where.
+    void set_typing(qsizetype line, qsizetype column);
+    // The caret left the word typed, or another kind of edit came: that word's line is checked again when
+    // painted. Returns the line (-1 when nothing was being typed), for the caller to paint.
+    qsizetype end_typing();
     // A word was skipped or added: every line is checked again.
     void forget_results() { cache_.clear(); }
 
@@ -42,6 +48,8 @@ private:
     zarvik::SpellLineCache cache_;
     // Read only while the view colours nothing; it follows every edit (which costs little while unread).
     zarvik::MarkupColouring own_states_;
+    qsizetype typing_line_ = -1;
+    qsizetype typing_column_ = -1;
 };
 
 inline const QColor spelling_underline_colour{0xE0, 0x10, 0x10};

@@ -161,6 +161,12 @@ void EditorView::replace_range(qsizetype position, qsizetype removed, const QStr
     bool line_only = !lines_change && line >= first && line < first + visible_lines() && drop_position_ < 0 &&
                      selection_start() >= buffer_.line_start(line) &&
                      selection_end() <= buffer_.line_end(line);
+    const bool typing = cause == zarvik::EditCause::Typing || cause == zarvik::EditCause::Backspace;
+    if (spelling_ && !typing) {
+        // The word typed before, on another line, is checked now: that line is painted too.
+        const qsizetype typed_line = spelling_->end_typing();
+        line_only = line_only && (typed_line < 0 || typed_line == line);
+    }
     zarvik::MarkupState next_line_before;
     if (line_only && colouring_)
         next_line_before = colouring_->line_start_state(line + 1);
@@ -189,6 +195,10 @@ void EditorView::replace_range(qsizetype position, qsizetype removed, const QStr
     if (record == Record::Undo)
         history_.record({position, removed_text, added, caret_before, anchor_before}, cause);
     caret_ = anchor_ = position + added.size();
+    if (spelling_ && typing) {
+        const qsizetype caret_line = buffer_.line_of(caret_);
+        spelling_->set_typing(caret_line, caret_ - buffer_.line_start(caret_line));
+    }
     preferred_x_ = -1;
     set_modified(true);
     update_scroll_bars(); // a scroll it causes repaints everything
@@ -252,6 +262,14 @@ void EditorView::selection_moved(qsizetype old_caret, qsizetype old_anchor)
         return;
     // A caret moved by hand ends the undo step being typed: typing elsewhere is undone on its own.
     history_.end_group();
+    if (spelling_) {
+        // The word typed is finished: it is checked, and its line painted with the verdict.
+        const qsizetype typed_line = spelling_->end_typing();
+        const qsizetype first = first_visible_line();
+        if (typed_line >= first && typed_line < first + visible_lines() + 1)
+            viewport()->update(0, int(typed_line - first) * layout_.line_height(), viewport()->width(),
+                               layout_.line_height());
+    }
     if (old_caret == old_anchor && caret_ == anchor_) {
         // Only the caret moved: repaint its old and new places, nothing else.
         viewport()->update(position_rect(old_caret).adjusted(-2, 0, 2, 0));

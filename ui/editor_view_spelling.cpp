@@ -46,6 +46,9 @@ std::optional<zarvik::SpellWord> EditorView::unknown_word_at(qsizetype position)
 
 void EditorView::add_spelling_items(QMenu *menu, qsizetype position)
 {
+    // The menu asks about the word typed last too.
+    if (spelling_)
+        spelling_->end_typing();
     const std::optional<zarvik::SpellWord> unknown = unknown_word_at(position);
     if (!unknown)
         return;

@@ -54,6 +54,14 @@ int red_pixels(int top, int bottom)
     return count;
 }
 
+// Types `text` key by key, as a keyboard does.
+void type(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, memo(), c == u' ' ? Qt::Key_Space : Qt::Key_A, QString(c),
+                            Qt::NoModifier);
+}
+
 // Opens the editor's context menu with the caret at `position`, as the menu key does.
 QMenu *context_menu_at(qsizetype position)
 {
@@ -94,6 +102,7 @@ private slots:
     void switch_in_the_tools_menu();
     void unknown_words_underlined();
     void suggestion_is_one_change_that_undo_takes_back();
+    void word_being_typed_is_checked_when_finished();
     void skipped_word_for_this_run();
     void added_word_kept_after_a_restart();
     void without_dictionaries_the_switch_is_disabled();
@@ -207,6 +216,32 @@ void TestSpelling::suggestion_is_one_change_that_undo_takes_back()
     QVERIFY(menu);
     QVERIFY(actions_named(menu, u"spelling_skip"_s).isEmpty());
     QCOMPARE(menu->actions().first()->text(), u"&Отменить"_s);
+    menu->close();
+}
+
+void TestSpelling::word_being_typed_is_checked_when_finished()
+{
+    memo()->set_text(u"<p></p>"_s);
+    memo()->setFocus();
+    memo()->set_caret(3);
+    type(u"превед"_s);
+    memo()->viewport()->repaint();
+    QVERIFY2(!memo()->unknown_word_at(5), "the word at the caret is being typed");
+    type(u" "_s);
+    QCOMPARE(underlined_words(), QStringList{u"превед"_s});
+
+    // Backspace into a word and a caret moved away from it.
+    type(u"медвед"_s);
+    QTest::keyClick(memo(), Qt::Key_Backspace);
+    QCOMPARE(underlined_words(), QStringList{u"превед"_s});
+    QTest::keyClick(memo(), Qt::Key_Home);
+    QCOMPARE(underlined_words(), (QStringList{u"превед"_s, u"медве"_s}));
+
+    // The menu key right after a word typed offers its suggestions.
+    memo()->set_caret(memo()->text().indexOf(u"</p>"_s));
+    type(u" recieve"_s);
+    QMenu *menu = context_menu_at(memo()->caret_position());
+    QVERIFY(!actions_named(menu, u"spelling_suggestion"_s).isEmpty());
     menu->close();
 }
 
