@@ -724,7 +724,8 @@ void bench_spelling(const QString &path, int repetitions, int keystrokes)
     memo->ensure_caret_visible();
     settle();
     Samples page_down{{}, {frame_ns}};
-    const int pages = std::min(1000, memo->verticalScrollBar()->maximum() / memo->verticalScrollBar()->pageStep());
+    const int pages =
+        std::min(1000, memo->verticalScrollBar()->maximum() / memo->verticalScrollBar()->pageStep());
     for (int page = 0; page < pages; ++page) {
         page_down.ours.push_back(time_painted(memo, [&] { press(memo, Qt::Key_PageDown); }));
         settle();

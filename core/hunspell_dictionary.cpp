@@ -38,7 +38,8 @@ public:
             return found;
         for (const std::string &suggestion : hunspell_->suggest(encoded)) {
             const QByteArrayView bytes(suggestion.data(), qsizetype(suggestion.size()));
-            found.append(utf8_ ? QString::fromUtf8(bytes) : QStringDecoder(encoding_.constData()).decode(bytes));
+            found.append(utf8_ ? QString::fromUtf8(bytes)
+                               : QStringDecoder(encoding_.constData()).decode(bytes));
         }
         return found;
     }

@@ -135,8 +135,8 @@ bool is_readable_attribute(QStringView line, qsizetype position)
         const char16_t c = line[end].unicode();
         return is_blank(c) || c == u'=' || c == u'/' || c == u'>';
     };
-    for (const std::u16string_view name : {std::u16string_view(u"alt"), std::u16string_view(u"title"),
-                                           std::u16string_view(u"placeholder")}) {
+    for (const std::u16string_view name :
+         {std::u16string_view(u"alt"), std::u16string_view(u"title"), std::u16string_view(u"placeholder")}) {
         if (has_word_at(line, position, name) && name_ends(position + qsizetype(name.size())))
             return true;
     }

@@ -16,7 +16,8 @@ public:
     // The unknown words stored for `line`, when they were found from the same start state over columns that
     // cover [from, to); null otherwise.
     const QList<SpellWord> *find(qsizetype line, MarkupState start, qsizetype from, qsizetype to) const;
-    // What was found for `line` over the columns [from, to). Past a few thousand lines the oldest are dropped.
+    // What was found for `line` over the columns [from, to). Past a few thousand lines the oldest are
+    // dropped.
     void store(qsizetype line, MarkupState start, qsizetype from, qsizetype to, QList<SpellWord> unknown);
 
     // The text of `line` changed within the line.

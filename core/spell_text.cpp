@@ -20,26 +20,27 @@ const QHash<QString, char16_t> &named_references()
 {
     static const QHash<QString, char16_t> table = [] {
         static const char *const latin1[] = {
-            "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",
-            "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",
-            "acute",  "micro",  "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12",
-            "frac34", "iquest", "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
-            "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde",
-            "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",
-            "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",
-            "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
-            "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave",
+            "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",
+            "copy",   "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn",
+            "sup2",   "sup3",   "acute",  "micro",  "para",   "middot", "cedil",  "sup1",   "ordm",
+            "raquo",  "frac14", "frac12", "frac34", "iquest", "Agrave", "Aacute", "Acirc",  "Atilde",
+            "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave",
+            "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde",
+            "Ouml",   "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",
+            "szlig",  "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
+            "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",   "eth",
+            "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave",
             "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
         static const std::pair<const char *, char16_t> others[] = {
-            {"quot", u'"'},         {"amp", u'&'},          {"lt", u'<'},           {"gt", u'>'},
-            {"apos", u'\''},        {"ensp", u'\u2002'},    {"emsp", u'\u2003'},    {"thinsp", u'\u2009'},
-            {"zwnj", u'\u200C'},    {"zwj", u'\u200D'},     {"lrm", u'\u200E'},     {"rlm", u'\u200F'},
-            {"ndash", u'\u2013'},   {"mdash", u'\u2014'},   {"lsquo", u'\u2018'},   {"rsquo", u'\u2019'},
-            {"sbquo", u'\u201A'},   {"ldquo", u'\u201C'},   {"rdquo", u'\u201D'},   {"bdquo", u'\u201E'},
-            {"bull", u'\u2022'},    {"hellip", u'\u2026'},  {"prime", u'\u2032'},   {"Prime", u'\u2033'},
-            {"euro", u'\u20AC'},    {"trade", u'\u2122'},   {"numero", u'\u2116'},  {"minus", u'\u2212'},
-            {"OElig", u'\u0152'},   {"oelig", u'\u0153'},   {"Scaron", u'\u0160'},  {"scaron", u'\u0161'},
-            {"Yuml", u'\u0178'},    {"larr", u'\u2190'},    {"rarr", u'\u2192'},    {"dagger", u'\u2020'}};
+            {"quot", u'"'},       {"amp", u'&'},         {"lt", u'<'},          {"gt", u'>'},
+            {"apos", u'\''},      {"ensp", u'\u2002'},   {"emsp", u'\u2003'},   {"thinsp", u'\u2009'},
+            {"zwnj", u'\u200C'},  {"zwj", u'\u200D'},    {"lrm", u'\u200E'},    {"rlm", u'\u200F'},
+            {"ndash", u'\u2013'}, {"mdash", u'\u2014'},  {"lsquo", u'\u2018'},  {"rsquo", u'\u2019'},
+            {"sbquo", u'\u201A'}, {"ldquo", u'\u201C'},  {"rdquo", u'\u201D'},  {"bdquo", u'\u201E'},
+            {"bull", u'\u2022'},  {"hellip", u'\u2026'}, {"prime", u'\u2032'},  {"Prime", u'\u2033'},
+            {"euro", u'\u20AC'},  {"trade", u'\u2122'},  {"numero", u'\u2116'}, {"minus", u'\u2212'},
+            {"OElig", u'\u0152'}, {"oelig", u'\u0153'},  {"Scaron", u'\u0160'}, {"scaron", u'\u0161'},
+            {"Yuml", u'\u0178'},  {"larr", u'\u2190'},   {"rarr", u'\u2192'},   {"dagger", u'\u2020'}};
         QHash<QString, char16_t> names;
         char16_t code = 0xA0;
         for (const char *name : latin1)
@@ -139,11 +140,12 @@ ReadableText readable_text(QStringView line, MarkupPoint resume, qsizetype end)
     MarkupState state = resume.state;
     for (qsizetype p = std::clamp(resume.position, qsizetype(0), line.size()); p < end;) {
         const MarkupToken token = markup_next_token(line, p, state);
-        const bool in_text = state.mode == MarkupMode::text &&
-                             (token.kind == MarkupKind::text || token.kind == MarkupKind::character_reference);
-        const bool in_value = state.readable_value && is_value_mode(state.mode) &&
-                              (token.kind == MarkupKind::attribute_value ||
-                               token.kind == MarkupKind::character_reference);
+        const bool in_text =
+            state.mode == MarkupMode::text &&
+            (token.kind == MarkupKind::text || token.kind == MarkupKind::character_reference);
+        const bool in_value =
+            state.readable_value && is_value_mode(state.mode) &&
+            (token.kind == MarkupKind::attribute_value || token.kind == MarkupKind::character_reference);
         if (!in_text && !in_value) {
             readable.separate(p);
         } else if (token.kind == MarkupKind::character_reference) {

@@ -34,8 +34,8 @@ std::optional<zarvik::SpellWord> EditorView::unknown_word_at(qsizetype position)
     const qsizetype column = position - start;
     const QStringView text = buffer_.view(start, buffer_.line_end(line) - start);
     // A word ending at the position counts: the caret just after a word typed means that word.
-    for (zarvik::SpellWord word :
-         spelling_->unknown_words(line, text, std::max(qsizetype(0), column - 1), column + 1, colouring_.get())) {
+    for (zarvik::SpellWord word : spelling_->unknown_words(line, text, std::max(qsizetype(0), column - 1),
+                                                           column + 1, colouring_.get())) {
         if (word.start <= column && column <= word.start + word.length) {
             word.start += start;
             return word;

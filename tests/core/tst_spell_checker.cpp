@@ -108,7 +108,8 @@ void TestSpellChecker::rule_over_two_dictionaries()
     QVERIFY2(checker.is_correct(u"ёлка"_s), "ё is right when the dictionary has е");
     QVERIFY(!checker.is_correct(u"ёжик"_s));
     QVERIFY2(checker.is_correct(u"λόγος"_s), "no dictionary for Greek");
-    QCOMPARE(russian_asked_, (QStringList{u"слово"_s, u"слава"_s, u"ёлка"_s, u"елка"_s, u"ёжик"_s, u"ежик"_s}));
+    QCOMPARE(russian_asked_,
+             (QStringList{u"слово"_s, u"слава"_s, u"ёлка"_s, u"елка"_s, u"ёжик"_s, u"ежик"_s}));
     QCOMPARE(english_asked_, QStringList{u"word"_s});
 
     // Asked once: the verdict is kept.
@@ -186,8 +187,8 @@ void TestSpellChecker::real_dictionaries_on_a_page()
         "&laquo;Страници&raquo; recieve the page, it's a table of contents with links.\n"
         "Slovo cлово, HTML, ГОСТ, www.example.com, http://пример.рф, 2024.</td></tr></table>\n"
         "<p title=\"Подсказка для страници\">Text</p></body></html>"_s;
-    QCOMPARE(unknown_words(*checker, page), (QStringList{u"Превед"_s, u"Страници"_s, u"recieve"_s, u"Slovo"_s,
-                                                         u"cлово"_s, u"страници"_s}));
+    QCOMPARE(unknown_words(*checker, page),
+             (QStringList{u"Превед"_s, u"Страници"_s, u"recieve"_s, u"Slovo"_s, u"cлово"_s, u"страници"_s}));
 }
 
 void TestSpellChecker::real_suggestions()
@@ -209,8 +210,10 @@ void TestSpellChecker::missing_dictionaries()
     QTemporaryDir folder;
     QCOMPARE(zarvik::missing_dictionary_packages(folder.path()),
              (QStringList{u"hunspell-ru"_s, u"hunspell-en-us"_s}));
-    QVERIFY(QFile::copy(zarvik::system_dictionary_folder() + u"/en_US.aff"_s, folder.path() + u"/en_US.aff"_s));
-    QVERIFY(QFile::copy(zarvik::system_dictionary_folder() + u"/en_US.dic"_s, folder.path() + u"/en_US.dic"_s));
+    QVERIFY(
+        QFile::copy(zarvik::system_dictionary_folder() + u"/en_US.aff"_s, folder.path() + u"/en_US.aff"_s));
+    QVERIFY(
+        QFile::copy(zarvik::system_dictionary_folder() + u"/en_US.dic"_s, folder.path() + u"/en_US.dic"_s));
     QCOMPARE(zarvik::missing_dictionary_packages(folder.path()), QStringList{u"hunspell-ru"_s});
     QVERIFY(!zarvik::load_spell_checker(folder.path(), QString()));
     QVERIFY(zarvik::missing_dictionary_packages(zarvik::system_dictionary_folder()).isEmpty());

@@ -67,11 +67,11 @@ void TestSpellText::words_of_a_line_data()
     QTest::newRow("soft hyphen joins") << u"сло&shy;во"_s << u"слово@0"_s;
     QTest::newRow("numeric references") << u"&#1078;&#x443;к"_s << u"жук@0"_s;
     QTest::newRow("unknown reference separates") << u"a&bogus;b"_s << u"a@0 b@8"_s;
-    QTest::newRow("references in a readable value") << u"<img alt='caf&eacute; &amp; bar'>"_s
-                                                    << u"café@10 bar@28"_s;
+    QTest::newRow("references in a readable value")
+        << u"<img alt='caf&eacute; &amp; bar'>"_s << u"café@10 bar@28"_s;
     QTest::newRow("numbers and words with digits") << u"2024 год, mp3 и h1"_s << u"год@5 и@14"_s;
-    QTest::newRow("short capitals skipped, long ones read") << u"HTML и ГОСТ, но КОНСТАНТА"_s
-                                                            << u"и@5 но@13 КОНСТАНТА@16"_s;
+    QTest::newRow("short capitals skipped, long ones read")
+        << u"HTML и ГОСТ, но КОНСТАНТА"_s << u"и@5 но@13 КОНСТАНТА@16"_s;
     QTest::newRow("addresses") << u"см. http://пример.рф/путь, www.site.com, a@b.ru и site.ru"_s
                                << u"см@0 и@48"_s;
     QTest::newRow("address in parentheses") << u"(https://x.org) слово"_s << u"слово@16"_s;
@@ -103,8 +103,8 @@ void TestSpellText::lines_continued_from_the_line_before_data()
         << u"ещё текст\" class=\"x\">да"_s
         << MarkupState{MarkupMode::value_double_quoted, zarvik::MarkupElement::other, true}
         << u"ещё@0 текст@4 да@21"_s;
-    QTest::newRow("inside another value") << u"a b\">да"_s << MarkupState{MarkupMode::value_double_quoted}
-                                          << u"да@5"_s;
+    QTest::newRow("inside another value")
+        << u"a b\">да"_s << MarkupState{MarkupMode::value_double_quoted} << u"да@5"_s;
     QTest::newRow("inside a script") << u"x = 1;</script>да"_s << MarkupState{MarkupMode::script}
                                      << u"да@15"_s;
 }
@@ -163,7 +163,7 @@ void TestSpellText::window_of_a_long_line()
 {
     QString line;
     for (int i = 0; i < 2000; ++i)
-        line += u"<b>слово</b> "_s; // 13 columns each
+        line += u"<b>слово</b> "_s;       // 13 columns each
     const qsizetype from = 13 * 1000 + 5; // inside the 1001st "слово"
     const qsizetype to = from + 13 * 3;
     const MarkupPoint resume{13 * 990, MarkupState{}};

@@ -159,8 +159,7 @@ void TestSpelling::switch_in_the_tools_menu()
 void TestSpelling::unknown_words_underlined()
 {
     memo()->set_text(fixture_page);
-    QCOMPARE(underlined_words(),
-             (QStringList{u"Превед"_s, u"recieve"_s, u"страници"_s}));
+    QCOMPARE(underlined_words(), (QStringList{u"Превед"_s, u"recieve"_s, u"страници"_s}));
 
     // The wavy line is drawn under the unknown word's line only, and goes with the switch.
     memo()->viewport()->repaint();
