@@ -314,9 +314,9 @@ END {
     timed("Idle 3 s with the caret blinking in the one-line " shown " page: processor time",
       "idle_one_line_" size, "wall time, at 2 % of one core", 0.02)
   }
-  timed("The first key after Open of a 20 MB page, real program: interface thread's time (" \
+  timed("The first key after Open of a 20 MB page, real program: time on the interface thread (" \
     samples["key_first_after_open_real"] " runs)", "key_first_after_open_real", "one frame", 1)
-  timed("The 25th key (recovery copy) in a 20 MB page, real program: interface thread's time (" \
+  timed("The 25th key (recovery copy) in a 20 MB page, real program: time on the interface thread (" \
     samples["key_autosave_real"] " runs)", "key_autosave_real", "one frame", 1)
   timed("Open of a 20 MB page until the process is idle, whole process under Xvfb (" \
     samples["open_until_idle_20mb"] " runs)", "open_until_idle_20mb", "kwrite", 0.8)

@@ -3,10 +3,13 @@
 #include "core/hunspell_dictionary.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <hunspell.hxx>
+
+#include <mutex>
 
 namespace zarvik {
 
@@ -110,15 +113,23 @@ std::unique_ptr<SpellDictionary> load_hunspell_dictionary(const QString &aff_pat
 
 std::unique_ptr<SpellChecker> load_spell_checker(const QString &folder, const QString &personal_list)
 {
-    auto load = [&folder](const char *language) {
-        const QString base = folder + u'/' + QLatin1StringView(language);
-        return load_hunspell_dictionary(base + QStringLiteral(".aff"), base + QStringLiteral(".dic"));
-    };
-    std::unique_ptr<SpellDictionary> russian = load("ru_RU");
-    std::unique_ptr<SpellDictionary> english = load("en_US");
-    if (!russian || !english)
+    using Pair = std::pair<std::shared_ptr<SpellDictionary>, std::shared_ptr<SpellDictionary>>;
+    static std::mutex loaded_mutex;
+    static QHash<QString, Pair> loaded;
+    std::lock_guard lock(loaded_mutex);
+    Pair &dictionaries = loaded[folder];
+    if (!dictionaries.first || !dictionaries.second) {
+        auto load = [&folder](const char *language) {
+            const QString base = folder + u'/' + QLatin1StringView(language);
+            return load_hunspell_dictionary(base + QStringLiteral(".aff"), base + QStringLiteral(".dic"));
+        };
+        dictionaries = {load("ru_RU"), load("en_US")};
+    }
+    if (!dictionaries.first || !dictionaries.second) {
+        loaded.remove(folder); // looked for again next time: the packages may have been installed meanwhile
         return nullptr;
-    auto checker = std::make_unique<SpellChecker>(std::move(russian), std::move(english));
+    }
+    auto checker = std::make_unique<SpellChecker>(dictionaries.first, dictionaries.second);
     checker->set_personal(read_word_list(personal_list));
     return checker;
 }

@@ -21,7 +21,9 @@ QStringList missing_dictionary_packages(const QString &folder);
 std::unique_ptr<SpellDictionary> load_hunspell_dictionary(const QString &aff_path, const QString &dic_path);
 
 // A checker over ru_RU and en_US from `folder`, with the personal word list read from `personal_list`.
-// Takes a few hundred milliseconds: meant for a thread of its own. Null when either dictionary is missing.
+// The first call for a folder takes a few hundred milliseconds (meant for a thread of its own); the
+// dictionaries are then kept for the process, and later checkers (the tests make many windows) share them.
+// Null when either dictionary is missing. A checker is used on one thread at a time, as are its dictionaries.
 std::unique_ptr<SpellChecker> load_spell_checker(const QString &folder, const QString &personal_list);
 
 } // namespace zarvik

@@ -54,7 +54,7 @@ WordScript word_script(QStringView word)
     return latin ? WordScript::latin : WordScript::other;
 }
 
-SpellChecker::SpellChecker(std::unique_ptr<SpellDictionary> russian, std::unique_ptr<SpellDictionary> english)
+SpellChecker::SpellChecker(std::shared_ptr<SpellDictionary> russian, std::shared_ptr<SpellDictionary> english)
     : russian_(std::move(russian)), english_(std::move(english))
 {
 }

@@ -32,8 +32,9 @@ inline constexpr int most_suggestions = 5;
 class SpellChecker
 {
 public:
-    // Either dictionary may be null: words of its alphabet are then taken as right.
-    SpellChecker(std::unique_ptr<SpellDictionary> russian, std::unique_ptr<SpellDictionary> english);
+    // Either dictionary may be null: words of its alphabet are then taken as right. Dictionaries may be shared
+    // by checkers of one thread.
+    SpellChecker(std::shared_ptr<SpellDictionary> russian, std::shared_ptr<SpellDictionary> english);
 
     // Whether `word` (a word spell_words gave) is right. A word with ё is right when the dictionary has it
     // with ё or with е; a word of another alphabet is right (there is no dictionary to ask). Cached.
@@ -54,8 +55,8 @@ public:
 private:
     bool ask(const QString &word);
 
-    std::unique_ptr<SpellDictionary> russian_;
-    std::unique_ptr<SpellDictionary> english_;
+    std::shared_ptr<SpellDictionary> russian_;
+    std::shared_ptr<SpellDictionary> english_;
     QSet<QString> personal_; // as given and in lower case
     QSet<QString> skipped_;
     QHash<QString, bool> verdicts_;

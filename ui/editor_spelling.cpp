@@ -13,7 +13,7 @@ namespace {
 // A line longer than this is checked only around its shown columns, this far either side of them, so that
 // scrolling a little along it finds its words checked already.
 constexpr qsizetype long_line = 4096;
-constexpr qsizetype long_line_reach = 2048;
+constexpr qsizetype long_line_reach = 512;
 
 } // namespace
 
