@@ -61,14 +61,13 @@ SpellChecker::SpellChecker(std::shared_ptr<SpellDictionary> russian, std::shared
 
 bool SpellChecker::is_correct(const QString &word)
 {
-    if (is_personal(word) || skipped_.contains(word))
-        return true;
+    // The kept verdict first: a painted line asks about the same words again and again.
     const auto known = verdicts_.constFind(word);
     if (known != verdicts_.cend())
         return *known;
     if (verdicts_.size() >= cache_limit)
         verdicts_.clear();
-    const bool verdict = ask(word);
+    const bool verdict = is_personal(word) || skipped_.contains(word) || ask(word);
     verdicts_.insert(word, verdict);
     return verdict;
 }
@@ -126,19 +125,24 @@ QStringList SpellChecker::suggestions(const QString &word)
 void SpellChecker::skip(const QString &word)
 {
     skipped_.insert(word);
+    verdicts_.insert(word, true);
 }
 
 void SpellChecker::add_personal(const QString &word)
 {
     personal_.insert(word);
     personal_.insert(word.toLower());
+    verdicts_.clear(); // the word in other cases too
 }
 
 void SpellChecker::set_personal(const QStringList &words)
 {
     personal_.clear();
-    for (const QString &word : words)
-        add_personal(word);
+    for (const QString &word : words) {
+        personal_.insert(word);
+        personal_.insert(word.toLower());
+    }
+    verdicts_.clear();
 }
 
 bool SpellChecker::is_personal(const QString &word) const

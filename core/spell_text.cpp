@@ -137,6 +137,10 @@ bool is_value_mode(MarkupMode mode)
 ReadableText readable_text(QStringView line, MarkupPoint resume, qsizetype end)
 {
     ReadableText readable;
+    const auto most = size_t(std::max(qsizetype(0), end - resume.position));
+    readable.text.reserve(qsizetype(most));
+    readable.starts.reserve(most);
+    readable.ends.reserve(most);
     MarkupState state = resume.state;
     for (qsizetype p = std::clamp(resume.position, qsizetype(0), line.size()); p < end;) {
         const MarkupToken token = markup_next_token(line, p, state);

@@ -2,8 +2,9 @@
 // the checker once per line and kept until the line changes.
 #include "ui/editor_spelling.h"
 
+#include <QImage>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -98,20 +99,22 @@ void paint_spelling_underline(QPainter &painter, double left, double right, doub
 {
     if (right <= left)
         return;
-    // Half waves of 2 pixels up and down, 2 pixels long; drawn whole over the word.
-    constexpr double step = 2.0;
-    constexpr double height = 1.0;
-    QPainterPath path(QPointF(left, y));
-    bool up = true;
-    for (double x = left; x < right; x += step) {
-        const double end = std::min(right, x + step);
-        path.lineTo(end, y + (up ? -height : height));
-        up = !up;
+    // One wave, 4 pixels long and 3 high, drawn once (for the screen's pixel ratio) and laid along the word
+    // as a texture: a path stroked anew for every word cost a keystroke's repaint more than the checking.
+    static QImage wave;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (wave.isNull() || wave.devicePixelRatioF() != ratio) {
+        wave = QImage(QSize(4, 3) * ratio, QImage::Format_ARGB32_Premultiplied);
+        wave.setDevicePixelRatio(ratio);
+        wave.fill(Qt::transparent);
+        QPainter wave_painter(&wave);
+        wave_painter.setRenderHint(QPainter::Antialiasing, true);
+        wave_painter.setPen(QPen(spelling_underline_colour, 1.0));
+        wave_painter.drawPolyline(QPolygonF({QPointF(0, 2.5), QPointF(2, 0.5), QPointF(4, 2.5)}));
     }
+    const QRectF band(left, y - 1.5, right - left, 3.0);
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(spelling_underline_colour, 1.0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
+    painter.setBrushOrigin(band.topLeft());
+    painter.fillRect(band, QBrush(wave));
     painter.restore();
 }
