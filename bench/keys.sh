@@ -28,7 +28,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -n1 "$work/display")
 
 # Nanoseconds all of the process's threads, or its main thread, have spent on the processor.
-process_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { print sum + 0 }'; }
+process_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f\n", sum }'; }
 thread_ns() { awk '{ print $1 }' /proc/"$1"/task/"$1"/schedstat; }
 now_ns() { date +%s%N; }
 

@@ -298,6 +298,13 @@ END {
   timed("A caret move onto a tag in the middle of a 20 MB page, painted, partner highlighted (" \
     samples["partner_tag_move_20mb"] " moves each)", "partner_tag_move_20mb",
     "the same move, colouring alone", 1.2)
+  timed("Open of a 20 MB page until shown, spelling checked (" samples["spelling_open_20mb"] " opens each)",
+    "spelling_open_20mb", "the same Open without checking", 1.1)
+  timed("A keystroke in the middle of a 20 MB page, painted, spelling checked (" \
+    samples["spelling_keystroke_20mb"] " keystrokes each)", "spelling_keystroke_20mb",
+    "the same keystroke without checking", 1.2)
+  timed("PageDown in a 20 MB page, painted, spelling checked (" samples["spelling_page_down_20mb"] " pages)",
+    "spelling_page_down_20mb", "one frame", 1)
   timed("A screen reader line request (textAtOffset) at the middle, 20 MB vs 10 KB page (" \
     samples["accessible_line_20mb_vs_10kb"] " requests)", "accessible_line_20mb_vs_10kb", "the same on 10 KB", 2)
   timed("A keystroke in a 20 MB page with a screen reader listening (" samples["accessible_keystroke_20mb"] \
@@ -315,9 +322,9 @@ END {
     timed("Idle 3 s with the caret blinking in the one-line " shown " page: processor time",
       "idle_one_line_" size, "wall time, at 2 % of one core", 0.02)
   }
-  timed("The first key after Open of a 20 MB page, real program: interface thread time (" \
+  timed("The first key after Open of a 20 MB page, real program: time on the interface thread (" \
     samples["key_first_after_open_real"] " runs)", "key_first_after_open_real", "one frame", 1)
-  timed("The 25th key (recovery copy) in a 20 MB page, real program: interface thread time (" \
+  timed("The 25th key (recovery copy) in a 20 MB page, real program: time on the interface thread (" \
     samples["key_autosave_real"] " runs)", "key_autosave_real", "one frame", 1)
   timed("Open of a 20 MB page until the process is idle, whole process under Xvfb (" \
     samples["open_until_idle_20mb"] " runs)", "open_until_idle_20mb", "kwrite", 0.8)

@@ -719,6 +719,64 @@ void bench_partner_tags(int moves)
     report("partner_tag_move_20mb", samples);
 }
 
+// Spell checking on against off, in one run: the Open of the 20 MB page until painted, a keystroke in its
+// middle until painted (checking is paid in painting, for the shown lines only), and PageDown through the
+// page with checking on against one frame: each page shows lines never checked before.
+void bench_spelling(const QString &path, int repetitions, int keystrokes)
+{
+    EditorView *memo = window_form->Memo1;
+    auto set_checking = [](bool on) { main_form->T_spelling->setChecked(on); };
+    Samples open;
+    for (int round = 0; round < repetitions; ++round) {
+        for (const bool checked : {round % 2 == 0, round % 2 != 0}) {
+            set_checking(checked);
+            (checked ? open.ours : open.reference).push_back(open_painted(window_form, path));
+            settle();
+        }
+    }
+    report("spelling_open_20mb", open);
+
+    Samples key;
+    caret_to_middle(memo);
+    constexpr int block = 25;
+    constexpr int letters_per_line = 10;
+    for (int index = 0; index < 2 * keystrokes; ++index) {
+        const bool checked = (index / block) % 2 == 0;
+        if (index % block == 0) {
+            set_checking(checked);
+            memo->ensure_caret_visible();
+            settle();
+        }
+        if (index % letters_per_line == 0) {
+            caret_to_next_line(memo);
+            memo->ensure_caret_visible();
+            settle();
+        }
+        (checked ? key.ours : key.reference).push_back(time_painted(memo, [&] {
+            QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_A, u"a"_s, Qt::NoModifier);
+        }));
+        settle();
+    }
+    report("spelling_keystroke_20mb", key);
+
+    set_checking(true);
+    if (!memo->spell_checking())
+        fail(u"spell checking did not come on"_s);
+    memo->set_caret(0);
+    memo->ensure_caret_visible();
+    settle();
+    Samples page_down{{}, {frame_ns}};
+    const int pages =
+        std::min(1000, memo->verticalScrollBar()->maximum() / memo->verticalScrollBar()->pageStep());
+    for (int page = 0; page < pages; ++page) {
+        page_down.ours.push_back(time_painted(memo, [&] { press(memo, Qt::Key_PageDown); }));
+        settle();
+    }
+    if (memo->text() != window_form->document_text().text())
+        fail(u"spelling: the copy lost step with the editor"_s);
+    report("spelling_page_down_20mb", page_down);
+}
+
 // A screen reader's listener: it reads what each event carries, as Qt's bridge does.
 qsizetype accessibility_event_bytes = 0;
 
@@ -821,9 +879,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption only_option(
         u"only"_s,
         u"Runs only these cases (open, keystrokes, find, find-next, replace-all, table, one-line, edits, "
-        u"colouring, accessibility), for profiling."_s,
+        u"colouring, spelling, accessibility, partner), for profiling."_s,
         u"cases"_s,
-        u"open,keystrokes,find,find-next,replace-all,table,one-line,edits,colouring,accessibility,partner"_s);
+        u"open,keystrokes,find,find-next,replace-all,table,one-line,edits,colouring,spelling,accessibility,partner"_s);
     const QCommandLineOption one_line_option(
         u"one-line"_s, u"One-line pages (UTF-8) of 3 MB and 10 MB, comma-separated, for the one-line case."_s,
         u"paths"_s);
@@ -841,6 +899,13 @@ int main(int argc, char *argv[])
     zarvik::remove_recovery();
     create_forms();
     main_form->show();
+    // The dictionaries are read on a thread at start: every case runs with checking as a user has it.
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!window_form->Memo1->spell_checking() && waiting.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!window_form->Memo1->spell_checking())
+        fail(u"the dictionaries were not read (hunspell-ru, hunspell-en-us)"_s);
     // A second editor window for the 10 KB page, made before any autosave so it asks no recovery question.
     auto *small_window = new Twindow_form;
     small_window->resize(window_form->size());
@@ -881,6 +946,8 @@ int main(int argc, char *argv[])
         bench_large_edits(5);
     if (cases.contains(u"colouring"_s))
         bench_colouring(large_path, parser.value(opens_option).toInt(), 200);
+    if (cases.contains(u"spelling"_s))
+        bench_spelling(large_path, parser.value(opens_option).toInt(), 200);
     if (cases.contains(u"accessibility"_s))
         bench_accessibility(small_window, 201, 200);
     if (cases.contains(u"partner"_s))

@@ -126,6 +126,23 @@ qsizetype blank_run(QStringView line, qsizetype position)
     return run_length(line, position, [](char16_t c) { return !is_blank(c); });
 }
 
+// Whether the attribute name at `position` is one whose value a visitor reads: alt, title, placeholder.
+bool is_readable_attribute(QStringView line, qsizetype position)
+{
+    const auto name_ends = [line](qsizetype end) {
+        if (end >= line.size())
+            return true;
+        const char16_t c = line[end].unicode();
+        return is_blank(c) || c == u'=' || c == u'/' || c == u'>';
+    };
+    for (const std::u16string_view name :
+         {std::u16string_view(u"alt"), std::u16string_view(u"title"), std::u16string_view(u"placeholder")}) {
+        if (has_word_at(line, position, name) && name_ends(position + qsizetype(name.size())))
+            return true;
+    }
+    return false;
+}
+
 // The mode after the ">" of a tag: the contents of script and style are not markup.
 MarkupState after_tag(MarkupState state)
 {
@@ -250,6 +267,7 @@ Step next_step(QStringView line, qsizetype p, MarkupState &state)
             }
             // The first character of a name may be anything else, "=" too.
             state.mode = MarkupMode::attribute_name;
+            state.readable_value = is_readable_attribute(line, p);
             return {MarkupKind::attribute_name, 1};
         case MarkupMode::attribute_name:
             if (!is_blank(c) && c != u'/' && c != u'>' && c != u'=')
@@ -339,6 +357,12 @@ MarkupState at_line_end(MarkupState state)
 }
 
 } // namespace
+
+MarkupToken markup_next_token(QStringView line, qsizetype position, MarkupState &state)
+{
+    const Step step = next_step(line, position, state);
+    return {step.kind, position, step.length, state};
+}
 
 MarkupState markup_line_end_state(QStringView line, MarkupState start)
 {
@@ -536,6 +560,14 @@ QList<MarkupSpan> MarkupColouring::line_spans(qsizetype line, QStringView text, 
     if (from >= long_line_step)
         resume = resume_point(line, text, start, from);
     return markup_spans(text, resume, from, to);
+}
+
+MarkupPoint MarkupColouring::line_resume_point(qsizetype line, QStringView text, qsizetype from)
+{
+    const MarkupState start = line_start_state(line);
+    if (from < long_line_step || text.size() <= long_line_step)
+        return {0, start};
+    return resume_point(line, text, start, std::min(from, text.size()));
 }
 
 void MarkupColouring::line_edited(qsizetype line, qsizetype column, qsizetype removed, qsizetype inserted)

@@ -53,17 +53,37 @@ struct MarkupState
 {
     MarkupMode mode = MarkupMode::text;
     MarkupElement element = MarkupElement::other;
+    // The attribute being read is one a visitor reads (alt, title, placeholder): its value is checked for
+    // spelling. Kept in the state because a value may run on over several lines.
+    bool readable_value = false;
 
-    constexpr quint8 packed() const { return quint8(quint8(mode) | quint8(quint8(element) << 4)); }
+    constexpr quint8 packed() const
+    {
+        return quint8(quint8(mode) | quint8(quint8(element) << 4) | (readable_value ? 0x40 : 0));
+    }
     static constexpr MarkupState from_packed(quint8 value)
     {
-        return {MarkupMode(value & 0x0F), MarkupElement((value >> 4) & 0x03)};
+        return {MarkupMode(value & 0x0F), MarkupElement((value >> 4) & 0x03), (value & 0x40) != 0};
     }
     friend constexpr bool operator==(MarkupState a, MarkupState b)
     {
-        return a.mode == b.mode && a.element == b.element;
+        return a.mode == b.mode && a.element == b.element && a.readable_value == b.readable_value;
     }
 };
+
+// One token as the tokenizer reads it (runs of a kind are not merged): its kind, its columns, and the state
+// after it. A tag name longer than about a thousand characters comes in more than one token.
+struct MarkupToken
+{
+    MarkupKind kind = MarkupKind::text;
+    qsizetype start = 0;
+    qsizetype length = 0;
+    MarkupState after;
+};
+
+// The token of `line` at column `position` (inside the line); `state` moves past it (as the token's
+// `after`). Reads at most a few characters past the token's end.
+MarkupToken markup_next_token(QStringView line, qsizetype position, MarkupState &state);
 
 // A coloured run: `length` characters of `kind` from column `start` (UTF-16 units of the line).
 struct MarkupSpan
@@ -101,16 +121,6 @@ QList<MarkupSpan> markup_spans(QStringView line, MarkupPoint resume, qsizetype f
 // Reads `line` on from `point` to the first point at or after column `target` (or the line's end) where
 // the tokenizer can resume with its state alone; no point is more than about a thousand columns past it.
 MarkupPoint markup_advance(QStringView line, MarkupPoint point, qsizetype target);
-
-// One token as the tokenizer reads it (runs of a kind are not merged): its kind, its columns, and the state
-// after it. A tag name longer than about a thousand characters comes in more than one token.
-struct MarkupToken
-{
-    MarkupKind kind = MarkupKind::text;
-    qsizetype start = 0;
-    qsizetype length = 0;
-    MarkupState after;
-};
 
 // Calls `visit` with each token of `line` read from column 0 in state `start`, in order, until it returns
 // false. Returns the state at the line's end (as markup_line_end_state) when every token was visited.
@@ -161,6 +171,9 @@ public:
 
     // The runs of columns [from, to) of `line`, whose current text is `text` (what the LineText gives).
     QList<MarkupSpan> line_spans(qsizetype line, QStringView text, qsizetype from, qsizetype to);
+    // Where reading `line` (text `text`) may start to reach column `from`: column 0 with the line's start
+    // state, or on a long line the nearest resume point at or before `from`.
+    MarkupPoint line_resume_point(qsizetype line, QStringView text, qsizetype from);
 
     qsizetype line_count() const { return qsizetype(m_states.size()); }
     // How many leading lines have a start state known to be right (grows only as lines are asked for).

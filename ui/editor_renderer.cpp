@@ -1,6 +1,8 @@
 // Line painting of the editor control.
 #include "ui/editor_renderer.h"
 
+#include "ui/editor_spelling.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -29,6 +31,18 @@ void paint_bidi_line(QPainter &painter, const EditorPaintState &state, const QTe
             range.start = int(span.start);
             range.length = int(span.length);
             range.format.setForeground(QColor::fromRgb(zarvik::markup_style(span.kind).rgb));
+            ranges.append(range);
+        }
+    }
+    if (state.spelling) {
+        const QList<zarvik::SpellWord> unknown =
+            state.spelling->unknown_words(line, state.buffer.view(start, length), 0, length, state.colouring);
+        for (const zarvik::SpellWord &word : unknown) {
+            QTextLayout::FormatRange range;
+            range.start = int(word.start);
+            range.length = int(word.length);
+            range.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+            range.format.setUnderlineColor(spelling_underline_colour);
             ranges.append(range);
         }
     }
@@ -170,5 +184,15 @@ void paint_editor_line(QPainter &painter, const EditorPaintState &state, qsizety
             QString::fromRawData(reinterpret_cast<const QChar *>(text.data() + column), end - column));
         x = advances.advance(text, column, end, x);
         column = end;
+    }
+
+    if (state.spelling) {
+        const double underline_y = std::min(baseline + 2.5, y + line_height - 1.5);
+        for (const zarvik::SpellWord &word :
+             state.spelling->unknown_words(line, text, first_column, last_column, state.colouring)) {
+            const qsizetype word_end = word.start + word.length;
+            paint_spelling_underline(painter, layout.x_of(line, word.start) + shift(word.start) + origin,
+                                     layout.x_of(line, word_end) + shift(word_end) + origin, underline_y);
+        }
     }
 }

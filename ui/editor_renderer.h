@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class EditorSpelling;
 class QPainter;
 
 struct EditorPaintState
@@ -28,6 +29,7 @@ struct EditorPaintState
     double preedit_width = 0;
     // Ranges of positions [first, second) drawn on a light background: a tag and its partner.
     std::vector<std::pair<qsizetype, qsizetype>> tag_marks;
+    EditorSpelling *spelling = nullptr; // null: no unknown words are underlined (and never in print)
 };
 
 // Paints `line` at viewport y `y`, only the columns between the text's x `left` and `right`.

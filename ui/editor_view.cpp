@@ -6,6 +6,7 @@
 
 #include "core/text_boundaries.h"
 #include "ui/editor_renderer.h"
+#include "ui/editor_spelling.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -115,6 +116,8 @@ void EditorView::assign_text(QString text)
     if (tag_states_)
         tag_states_->reset(buffer_.line_count());
     partner_.reset();
+    if (spelling_)
+        spelling_->reset(buffer_.line_count());
     history_.clear();
     caret_ = anchor_ = 0;
     preferred_x_ = -1;
@@ -167,6 +170,12 @@ void EditorView::replace_range(qsizetype position, qsizetype removed, const QStr
     bool line_only = !lines_change && line >= first && line < first + visible_lines() && drop_position_ < 0 &&
                      selection_start() >= buffer_.line_start(line) &&
                      selection_end() <= buffer_.line_end(line);
+    const bool typing = cause == zarvik::EditCause::Typing || cause == zarvik::EditCause::Backspace;
+    if (spelling_ && !typing) {
+        // The word typed before, on another line, is checked now: that line is painted too.
+        const qsizetype typed_line = spelling_->end_typing();
+        line_only = line_only && (typed_line < 0 || typed_line == line);
+    }
     zarvik::MarkupState next_line_before;
     if (line_only && colouring_)
         next_line_before = colouring_->line_start_state(line + 1);
@@ -189,9 +198,24 @@ void EditorView::replace_range(qsizetype position, qsizetype removed, const QStr
         else
             tag_states_->lines_changed(line, removed_breaks + 1, added_breaks + 1, column);
     }
+    if (spelling_) {
+        const qsizetype removed_breaks = removed_text.count(u'\n');
+        const qsizetype added_breaks = added.count(u'\n');
+        if (removed_breaks == 0 && added_breaks == 0)
+            spelling_->line_edited(line, column, removed_text.size(), added.size());
+        else
+            spelling_->lines_changed(line, removed_breaks + 1, added_breaks + 1, column);
+        // Without colouring nothing tells whether the lines after this one now read otherwise (a comment
+        // opened): they are painted again.
+        line_only = line_only && colouring_;
+    }
     if (record == Record::Undo)
         history_.record({position, removed_text, added, caret_before, anchor_before}, cause);
     caret_ = anchor_ = position + added.size();
+    if (spelling_ && typing) {
+        const qsizetype caret_line = buffer_.line_of(caret_);
+        spelling_->set_typing(caret_line, caret_ - buffer_.line_start(caret_line));
+    }
     preferred_x_ = -1;
     set_modified(true);
     update_scroll_bars(); // a scroll it causes repaints everything
@@ -257,6 +281,14 @@ void EditorView::selection_moved(qsizetype old_caret, qsizetype old_anchor)
     // A caret moved by hand ends the undo step being typed: typing elsewhere is undone on its own.
     history_.end_group();
     update_partner();
+    if (spelling_) {
+        // The word typed is finished: it is checked, and its line painted with the verdict.
+        const qsizetype typed_line = spelling_->end_typing();
+        const qsizetype first = first_visible_line();
+        if (typed_line >= first && typed_line < first + visible_lines() + 1)
+            viewport()->update(0, int(typed_line - first) * layout_.line_height(), viewport()->width(),
+                               layout_.line_height());
+    }
     if (old_caret == old_anchor && caret_ == anchor_) {
         // Only the caret moved: repaint its old and new places, nothing else.
         viewport()->update(position_rect(old_caret).adjusted(-2, 0, 2, 0));
@@ -423,7 +455,8 @@ void EditorView::paintEvent(QPaintEvent *event)
                            QString(),
                            -1,
                            0.0,
-                           {}};
+                           {},
+                           nullptr};
     if (partner_) {
         for (const zarvik::TagPlace *tag : {&partner_->tag, &partner_->partner}) {
             const qsizetype start = buffer_.line_start(tag->line);
@@ -434,6 +467,7 @@ void EditorView::paintEvent(QPaintEvent *event)
             state.tag_marks.push_back({start + tag->start, start + end});
         }
     }
+    state.spelling = spelling_.get();
     if (!preedit_.isEmpty()) {
         state.preedit = preedit_;
         state.preedit_position = caret_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/markup_colouring.h"
+#include "core/spell_text.h"
 #include "core/tag_structure.h"
 #include "core/text_buffer.h"
 #include "core/undo_history.h"
@@ -14,10 +15,15 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class EditorSpelling;
 class QAccessibleInterface;
 class QMenu;
 class QMimeData;
+namespace zarvik {
+class SpellChecker;
+} // namespace zarvik
 
 class EditorView : public QAbstractScrollArea
 {
@@ -111,6 +117,12 @@ public:
     // place of its typed prefix as one change: an attribute as name="" with the caret between the quotes.
     zarvik::CompletionContext completion_context_at_caret();
     void accept_completion(const zarvik::CompletionContext &context, const QString &name);
+    // Underlines the unknown words of the lines shown, and offers replacements for one in the context menu;
+    // null turns it off (editor_view_spelling.cpp).
+    void set_spell_checker(std::shared_ptr<zarvik::SpellChecker> checker);
+    bool spell_checking() const { return spelling_ != nullptr; }
+    // The unknown word at `position` (or ending there), its start and length in positions of the text.
+    std::optional<zarvik::SpellWord> unknown_word_at(qsizetype position);
 
     // Where a middle click takes its text from: the X primary selection unless a caller (a test on a platform
     // without one) says otherwise.
@@ -183,6 +195,8 @@ private:
     void update_partner();
     void update_tag_lines(const std::optional<zarvik::TagPair> &pair);
     QString typed_with_end_tag(const QString &text);
+    // The spelling part of the context menu, for the word at `position`, before the menu's own items.
+    void add_spelling_items(QMenu *menu, qsizetype position);
 
     zarvik::TextBuffer buffer_;
     EditorLayout layout_{buffer_};
@@ -191,6 +205,7 @@ private:
     std::optional<zarvik::TagPair> partner_;
     bool auto_close_tags_ = false;
     bool partner_highlight_ = true;
+    std::unique_ptr<EditorSpelling> spelling_;
     qsizetype caret_ = 0;
     qsizetype anchor_ = 0;
     double preferred_x_ = -1; // kept across Up/Down/PageUp/PageDown

@@ -293,6 +293,7 @@ QMenu *EditorView::make_context_menu()
 void EditorView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = make_context_menu();
+    add_spelling_items(menu, event->reason() == QContextMenuEvent::Mouse ? cluster_at(event->pos()) : caret_);
     menu->setObjectName(u"editor_context_menu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());

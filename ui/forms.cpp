@@ -137,6 +137,8 @@ void connect_forms()
                          &Tmain_form::open_document, Qt::QueuedConnection);
     QObject::connect(main_form->T_colouring, &QAction::toggled, window_form->Memo1,
                      &EditorView::set_markup_colouring);
+    QObject::connect(main_form, &Tmain_form::spell_checker_changed, window_form->Memo1,
+                     &EditorView::set_spell_checker);
     // The check gets the page from the strip and learns of each later change from the editor, so that
     // findings about a text since changed are marked; a finding chosen there moves the editor's caret.
     QObject::connect(main_form, &Tmain_form::page_check_requested, check_form, &Tcheck_form::check_page);

@@ -25,6 +25,9 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class QPushButton;
+namespace zarvik {
+class SpellChecker;
+}
 
 class Tmain_form : public QMainWindow
 {
@@ -51,6 +54,8 @@ public:
     QAction *F_utf8 = nullptr, *F_cp1251 = nullptr;
     // Opens the page as it stands in the desktop's own browser.
     QAction *T_inbrowser = nullptr;
+    // Spell checking's switch, after the other items of "Инструменты" (main_panel_spelling.cpp).
+    QAction *N11 = nullptr, *T_spelling = nullptr;
     // F6 and Shift+F6: the next and the previous of the program's shown windows; in no menu.
     QAction *next_window = nullptr, *previous_window = nullptr;
 
@@ -129,6 +134,11 @@ public:
     void T_tablesClick(bool shown);
     void T_fontsClick(bool shown);
     void T_checkClick();
+    void T_spellingClick(bool on);
+    // The folder the dictionaries are read from by the strips made after this call (a test's own folder).
+    static void set_dictionary_folder(const QString &folder);
+    // The checker the editor is given while T_spelling is checked; null until the dictionaries are read.
+    std::shared_ptr<zarvik::SpellChecker> spell_checker() const { return spell_checker_; }
     void br_btnClick();
     void ed_btnClick();
     void mmHClick();
@@ -145,6 +155,8 @@ signals:
     void document_path_changed(const QString &path);
     // The page to check, as UTF-8, and the editor's revision of it (Twindow_form::revision).
     void page_check_requested(const QByteArray &utf8, quint64 revision);
+    // The editor's spell checker: the checker when T_spelling is on and the dictionaries are read, else null.
+    void spell_checker_changed(std::shared_ptr<zarvik::SpellChecker> checker);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -155,6 +167,7 @@ protected:
 private:
     void build_menus();
     void build_browser_items();
+    void build_spelling_menu();
     void build_tool_bar();
     void build_tag_menus();
     // Pictures a wizard wrote with an absolute path while the page had no file (main_panel_tags.cpp), made
@@ -195,4 +208,5 @@ private:
     QList<QPointer<QWidget>> hidden_by_minimize_;
     QStringList wizard_pictures_;
     std::unique_ptr<zarvik::PrivateCopies> browser_copies_; // "Открыть в браузере"'s, removed at exit
+    std::shared_ptr<zarvik::SpellChecker> spell_checker_;
 };

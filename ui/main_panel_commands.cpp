@@ -148,6 +148,7 @@ void Tmain_form::build_menus()
     connect(mmH, &QAction::triggered, this, &Tmain_form::mmHClick);
     build_tag_menus();
     build_browser_items();
+    build_spelling_menu();
 }
 
 QToolButton *Tmain_form::add_command_button(const QString &icon, const QString &hint, QAction *item)

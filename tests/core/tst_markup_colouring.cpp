@@ -19,7 +19,8 @@ Q_DECLARE_METATYPE(zarvik::MarkupState)
 namespace QTest {
 template <> char *toString(const zarvik::MarkupState &state)
 {
-    return qstrdup(QByteArray::number(int(state.mode)) + '/' + QByteArray::number(int(state.element)));
+    return qstrdup(QByteArray::number(int(state.mode)) + '/' + QByteArray::number(int(state.element)) +
+                   (state.readable_value ? "/readable" : ""));
 }
 } // namespace QTest
 
@@ -66,9 +67,9 @@ bool covers(const QList<MarkupSpan> &spans, qsizetype from, qsizetype to)
     return at == to;
 }
 
-MarkupState state(MarkupMode mode, MarkupElement element = MarkupElement::other)
+MarkupState state(MarkupMode mode, MarkupElement element = MarkupElement::other, bool readable = false)
 {
-    return {mode, element};
+    return {mode, element, readable};
 }
 
 // Every state a line may start in, damaged elements included.
@@ -247,9 +248,16 @@ void TestMarkupColouring::line_end_states_data()
     QTest::newRow("unquoted value at the end")
         << u"<a href=x"_s << text << state(MarkupMode::before_attribute);
     QTest::newRow("double-quoted value open")
-        << u"<div title=\"a"_s << text << state(MarkupMode::value_double_quoted);
+        << u"<div title=\"a"_s << text << state(MarkupMode::value_double_quoted, MarkupElement::other, true);
     QTest::newRow("single-quoted value open")
-        << u"<div title='a\""_s << text << state(MarkupMode::value_single_quoted);
+        << u"<div class='a\""_s << text << state(MarkupMode::value_single_quoted);
+    QTest::newRow("readable name waiting for its value")
+        << u"<img ALT ="_s << text << state(MarkupMode::before_value, MarkupElement::other, true);
+    QTest::newRow("a name that only begins like a readable one")
+        << u"<p titles=\"a"_s << text << state(MarkupMode::value_double_quoted);
+    QTest::newRow("placeholder value open in a script start tag")
+        << u"<script placeholder='a"_s << text
+        << state(MarkupMode::value_single_quoted, MarkupElement::script, true);
     QTest::newRow("script start tag open")
         << u"<script src=x"_s << text << state(MarkupMode::before_attribute, MarkupElement::script);
     QTest::newRow("style start tag open")
@@ -305,7 +313,7 @@ void TestMarkupColouring::states_across_lines()
         state(MarkupMode::text),
         state(MarkupMode::value_double_quoted),
         state(MarkupMode::before_attribute),
-        state(MarkupMode::value_single_quoted),
+        state(MarkupMode::value_single_quoted, MarkupElement::other, true), // a title's value goes on
         state(MarkupMode::text),
         state(MarkupMode::before_attribute, MarkupElement::script),
         state(MarkupMode::script),

@@ -377,8 +377,10 @@ void TestPrinting::print_command_prints_the_editor_text()
 {
     create_forms();
     main_form->show();
-    window_form->Memo1->set_text(u"<p>one</p>\n\ttwo\n"_s);
+    window_form->Memo1->set_text(u"<p>onne</p>\n\ttwo\n"_s);
     window_form->Memo1->setFont(font(u"DejaVu Serif"_s, 16, true));
+    // On the screen "onne" is underlined as unknown.
+    QTRY_VERIFY(window_form->Memo1->unknown_word_at(4));
     const QString path = new_pdf_path();
     // The dialog opens on the printer's file output; accepting it prints there.
     program_printer().setOutputFormat(QPrinter::PdfFormat);
@@ -397,12 +399,13 @@ void TestPrinting::print_command_prints_the_editor_text()
     QStringList printed = layout_text(path).split(u'\n');
     printed.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
     QCOMPARE(printed.size(), 2);
-    QCOMPARE(printed[0], u"<p>one</p>"_s);
+    QCOMPARE(printed[0], u"<p>onne</p>"_s);
     QVERIFY(printed[1].startsWith(u"  "_s) && printed[1].trimmed() == u"two"_s);
     QVERIFY(run_tool(u"pdffonts"_s, {path}).contains(u"DejaVuSerif-Bold"_s));
     QVERIFY(!printing_in_progress());
 
-    // The markup is coloured on the screen only: on paper every mark has the editor's one colour (black).
+    // The markup is coloured and unknown words underlined on the screen only: on paper every mark has the
+    // editor's one colour (black).
     QVERIFY(window_form->Memo1->markup_colouring());
     const QString picture = folder_.filePath(u"command"_s);
     run_tool(u"pdftoppm"_s, {u"-r"_s, u"60"_s, u"-png"_s, u"-singlefile"_s, path, picture});

@@ -1,0 +1,29 @@
+// The system's Hunspell dictionaries behind the checker's interface, and the loading of both languages.
+#pragma once
+
+#include "core/spell_checker.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace zarvik {
+
+// Where Debian's dictionary packages put their files.
+QString system_dictionary_folder();
+
+// The packages whose dictionaries are missing from `folder` (hunspell-ru for ru_RU.aff and .dic,
+// hunspell-en-us for en_US); empty when both are there. Reads only the folder's listing.
+QStringList missing_dictionary_packages(const QString &folder);
+
+// One language's dictionary from its .aff and .dic files; null when they cannot be read or their encoding
+// (the .aff file's SET line) is unknown. Words are converted to that encoding and back.
+std::unique_ptr<SpellDictionary> load_hunspell_dictionary(const QString &aff_path, const QString &dic_path);
+
+// A checker over ru_RU and en_US from `folder`, with the personal word list read from `personal_list`.
+// The first call for a folder takes a few hundred milliseconds (meant for a thread of its own); the
+// dictionaries are then kept for the process, and later checkers (the tests make many windows) share them.
+// Null when either dictionary is missing. A checker is used on one thread at a time, as are its dictionaries.
+std::unique_ptr<SpellChecker> load_spell_checker(const QString &folder, const QString &personal_list);
+
+} // namespace zarvik

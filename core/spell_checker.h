@@ -1,0 +1,74 @@
+// Whether a word is spelled right: a Cyrillic word is asked of the Russian dictionary, a Latin one of the
+// English; a word mixing the two is wrong; the personal word list and the words skipped in this run are
+// right. The dictionaries are behind an interface, so the rule is tested without them.
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <memory>
+
+namespace zarvik {
+
+// One language's word list.
+class SpellDictionary
+{
+public:
+    virtual ~SpellDictionary() = default;
+    virtual bool knows(const QString &word) = 0;
+    // Best first.
+    virtual QStringList suggestions(const QString &word) = 0;
+};
+
+enum class WordScript { latin, cyrillic, mixed, other };
+// Which alphabet the letters of `word` are in: mixed when it has both Latin and Cyrillic letters, other when
+// it has neither or a letter of a third alphabet.
+WordScript word_script(QStringView word);
+
+inline constexpr int most_suggestions = 5;
+
+class SpellChecker
+{
+public:
+    // Either dictionary may be null: words of its alphabet are then taken as right. Dictionaries may be shared
+    // by checkers of one thread.
+    SpellChecker(std::shared_ptr<SpellDictionary> russian, std::shared_ptr<SpellDictionary> english);
+
+    // Whether `word` (a word spell_words gave) is right. A word with ё is right when the dictionary has it
+    // with ё or with е; a word of another alphabet is right (there is no dictionary to ask). Cached.
+    bool is_correct(const QString &word);
+    // Up to most_suggestions replacements, best first; none for a word of another alphabet.
+    QStringList suggestions(const QString &word);
+
+    // Right from now on, for this run only.
+    void skip(const QString &word);
+    // The personal word list: right in every run (the caller keeps the file).
+    void add_personal(const QString &word);
+    void set_personal(const QStringList &words);
+    bool is_personal(const QString &word) const;
+
+    // How many words the dictionaries were asked about (the cache's misses).
+    qsizetype dictionary_questions() const { return questions_; }
+
+private:
+    bool ask(const QString &word);
+
+    std::shared_ptr<SpellDictionary> russian_;
+    std::shared_ptr<SpellDictionary> english_;
+    QSet<QString> personal_; // as given and in lower case
+    QSet<QString> skipped_;
+    QHash<QString, bool> verdicts_;
+    qsizetype questions_ = 0;
+};
+
+// The personal word list's file: "dictionary.txt" in "zarvik" under the user's data folder ($XDG_DATA_HOME).
+QString personal_word_list_path();
+// The words of a list file, one a line (UTF-8, blank lines and surrounding blanks ignored); none when the
+// file is missing or unreadable.
+QStringList read_word_list(const QString &path);
+// Adds `word` as a line at the end of the list file, making its folder; false when it cannot be written.
+bool append_to_word_list(const QString &path, const QString &word);
+
+} // namespace zarvik

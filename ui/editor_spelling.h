@@ -1,0 +1,58 @@
+// Spell checking in the editor control: the unknown words of the shown part of a line, found once per line
+// and kept until the line is edited, and the wavy line drawn under each.
+#pragma once
+
+#include "core/markup_colouring.h"
+#include "core/spell_checker.h"
+#include "core/spell_line_cache.h"
+#include "core/spell_text.h"
+
+#include <QColor>
+#include <QList>
+#include <QStringView>
+#include <functional>
+#include <memory>
+
+class QPainter;
+
+class EditorSpelling
+{
+public:
+    // `line_text` gives a line's text, as the markup colouring reads it.
+    EditorSpelling(std::shared_ptr<zarvik::SpellChecker> checker, zarvik::MarkupColouring::LineText line_text,
+                   qsizetype line_count);
+
+    zarvik::SpellChecker &checker() { return *checker_; }
+
+    // The unknown words of `line` (text `text`) that overlap the columns [from, to). A short line is checked
+    // whole, a long one only around those columns. `states` gives the lines' start states (the view's markup
+    // colouring); null, a colouring of this object's own is used.
+    QList<zarvik::SpellWord> unknown_words(qsizetype line, QStringView text, qsizetype from, qsizetype to,
+                                           zarvik::MarkupColouring *states);
+
+    // The edits, as the markup colouring gets them.
+    void line_edited(qsizetype line, qsizetype column, qsizetype removed, qsizetype inserted);
+    void lines_changed(qsizetype first, qsizetype removed, qsizetype inserted, qsizetype column);
+    void reset(qsizetype line_count);
+    // The word at the caret while it is being typed is not checked (it is not a word yet, and asking the
+    // dictionaries at every key would slow typing): typing and Backspace at `column` of `line` say where.
+    void set_typing(qsizetype line, qsizetype column);
+    // The caret left the word typed, or another kind of edit came: that word's line is checked again when
+    // painted. Returns the line (-1 when nothing was being typed), for the caller to paint.
+    qsizetype end_typing();
+    // A word was skipped or added: every line is checked again.
+    void forget_results() { cache_.clear(); }
+
+private:
+    std::shared_ptr<zarvik::SpellChecker> checker_;
+    zarvik::SpellLineCache cache_;
+    // Read only while the view colours nothing; it follows every edit (which costs little while unread).
+    zarvik::MarkupColouring own_states_;
+    qsizetype typing_line_ = -1;
+    qsizetype typing_column_ = -1;
+};
+
+inline const QColor spelling_underline_colour{0xE0, 0x10, 0x10};
+
+// A wavy red line under the text from viewport x `left` to `right`, its middle at y `y`.
+void paint_spelling_underline(QPainter &painter, double left, double right, double y);

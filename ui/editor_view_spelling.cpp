@@ -1,0 +1,103 @@
+// The editor control's spell checking: switching it on and off, the unknown word under a position, and the
+// context menu's suggestions, "Пропустить" and "Добавить в словарь".
+#include "ui/editor_view.h"
+
+#include "core/spell_checker.h"
+#include "ui/editor_spelling.h"
+#include "ui/error_box.h"
+
+#include <QMenu>
+
+using namespace Qt::StringLiterals;
+
+void EditorView::set_spell_checker(std::shared_ptr<zarvik::SpellChecker> checker)
+{
+    if (!checker && !spelling_)
+        return;
+    spelling_.reset();
+    if (checker) {
+        auto line_text = [this](qsizetype line, QString &) {
+            const qsizetype start = buffer_.line_start(line);
+            return buffer_.view(start, buffer_.line_end(line) - start);
+        };
+        spelling_ = std::make_unique<EditorSpelling>(std::move(checker), line_text, buffer_.line_count());
+    }
+    viewport()->update();
+}
+
+std::optional<zarvik::SpellWord> EditorView::unknown_word_at(qsizetype position)
+{
+    if (!spelling_)
+        return std::nullopt;
+    const qsizetype line = buffer_.line_of(position);
+    const qsizetype start = buffer_.line_start(line);
+    const qsizetype column = position - start;
+    const QStringView text = buffer_.view(start, buffer_.line_end(line) - start);
+    // A word ending at the position counts: the caret just after a word typed means that word.
+    for (zarvik::SpellWord word : spelling_->unknown_words(line, text, std::max(qsizetype(0), column - 1),
+                                                           column + 1, colouring_.get())) {
+        if (word.start <= column && column <= word.start + word.length) {
+            word.start += start;
+            return word;
+        }
+    }
+    return std::nullopt;
+}
+
+void EditorView::add_spelling_items(QMenu *menu, qsizetype position)
+{
+    // The menu asks about the word typed last too.
+    if (spelling_)
+        spelling_->end_typing();
+    const std::optional<zarvik::SpellWord> unknown = unknown_word_at(position);
+    if (!unknown)
+        return;
+    QAction *first = menu->actions().value(0);
+    auto insert = [menu, first](const QString &caption) {
+        auto *action = new QAction(caption, menu);
+        menu->insertAction(first, action);
+        return action;
+    };
+    const zarvik::SpellWord word = *unknown;
+    const QString source = buffer_.mid(word.start, word.length);
+    const QStringList suggestions = spelling_->checker().suggestions(word.text);
+    for (const QString &suggestion : suggestions) {
+        // A suggestion may hold "&": shown as itself, not as an access key.
+        QAction *action = insert(QString(suggestion).replace(u'&', u"&&"_s));
+        action->setObjectName(u"spelling_suggestion"_s);
+        connect(action, &QAction::triggered, this, [this, word, source, suggestion] {
+            // One change: the word's whole source (references too) gives way to the suggestion.
+            if (buffer_.mid(word.start, word.length) != source)
+                return;
+            set_selection(word.start, word.start + word.length);
+            insert_text(suggestion);
+        });
+    }
+    if (suggestions.isEmpty()) {
+        QAction *none = insert(u"Нет вариантов"_s);
+        none->setEnabled(false);
+    }
+    menu->insertSeparator(first);
+    QAction *skip = insert(u"Пропус&тить"_s);
+    skip->setObjectName(u"spelling_skip"_s);
+    connect(skip, &QAction::triggered, this, [this, text = word.text] {
+        if (!spelling_)
+            return;
+        spelling_->checker().skip(text);
+        spelling_->forget_results();
+        viewport()->update();
+    });
+    QAction *add = insert(u"&Добавить в словарь"_s);
+    add->setObjectName(u"spelling_add"_s);
+    connect(add, &QAction::triggered, this, [this, text = word.text] {
+        if (!spelling_)
+            return;
+        spelling_->checker().add_personal(text);
+        spelling_->forget_results();
+        viewport()->update();
+        const QString path = zarvik::personal_word_list_path();
+        if (!zarvik::append_to_word_list(path, text))
+            show_error(u"Не удалось записать слово в личный словарь %1"_s.arg(path), this);
+    });
+    menu->insertSeparator(first);
+}
