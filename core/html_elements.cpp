@@ -140,7 +140,7 @@ QStringList html_attribute_names(QStringView element)
         if (key == QLatin1StringView(entry.element))
             names += words(entry.attributes);
     std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+    names.resize(std::unique(names.begin(), names.end()) - names.begin());
     return names;
 }
 

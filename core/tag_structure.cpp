@@ -176,18 +176,19 @@ void walk_backward(MarkupLines &lines, qsizetype line, qsizetype column, qsizety
     Continued into_line = scanned.continued;
     if (into_line != Continued::none && scanned.continued_end > column)
         into_line = Continued::open;
-    for (auto tag = scanned.tags.rbegin(); tag != scanned.tags.rend(); ++tag) {
-        if (tag->end < 0 || tag->end > column)
+    for (size_t index = scanned.tags.size(); index-- > 0;) {
+        const TagPlace &tag = scanned.tags[index];
+        if (tag.end < 0 || tag.end > column)
             continue; // holds the place, or comes after it
-        if (visit(*tag, text))
+        if (visit(tag, text))
             return;
     }
     while (--line >= 0 && budget > 0) {
         text = lines.line_text(line, buffer);
         budget -= text.size() + 1;
         scan_line_into(scanned, text, lines.line_start_state(line), line, false);
-        for (auto tag = scanned.tags.rbegin(); tag != scanned.tags.rend(); ++tag) {
-            TagPlace resolved = *tag;
+        for (size_t index = scanned.tags.size(); index-- > 0;) {
+            TagPlace resolved = scanned.tags[index];
             if (resolved.end < 0) {
                 if (into_line == Continued::open)
                     continue; // the place is inside it, or its end is beyond reach
@@ -394,11 +395,7 @@ CompletionContext completion_context(MarkupLines &lines, qsizetype line, qsizety
             context.prefix_start = tag->name_start;
         }
     } else if (last && last->kind == MarkupKind::text && state.mode == MarkupMode::text &&
-               text.endsWith(u'<')) {
-        context.kind = CompletionKind::element;
-        context.prefix_start = column;
-    } else if (last && last->kind == MarkupKind::text && state.mode == MarkupMode::text &&
-               text.endsWith(u"</")) {
+               (text.endsWith(u'<') || text.endsWith(u"</"))) {
         context.kind = CompletionKind::element;
         context.prefix_start = column;
     } else if (in_tag(state.mode)) {

@@ -464,7 +464,7 @@ void EditorView::paintEvent(QPaintEvent *event)
             qsizetype end = tag->name_end;
             if (end < buffer_.line_end(tag->line) - start && buffer_.at(start + end) == u'>')
                 ++end;
-            state.tag_marks.push_back({start + tag->start, start + end});
+            state.tag_marks.emplace_back(start + tag->start, start + end);
         }
     }
     state.spelling = spelling_.get();

@@ -58,7 +58,7 @@ void EditorView::add_spelling_items(QMenu *menu, qsizetype position)
         menu->insertAction(first, action);
         return action;
     };
-    const zarvik::SpellWord word = *unknown;
+    const zarvik::SpellWord &word = *unknown;
     const QString source = buffer_.mid(word.start, word.length);
     const QStringList suggestions = spelling_->checker().suggestions(word.text);
     for (const QString &suggestion : suggestions) {

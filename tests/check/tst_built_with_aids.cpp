@@ -17,7 +17,7 @@ struct Typist
 
     std::pair<qsizetype, qsizetype> place() const
     {
-        const qsizetype line = text.left(caret).count(u'\n');
+        const qsizetype line = QStringView(text).left(caret).count(u'\n');
         return {line, caret - (text.lastIndexOf(u'\n', caret - 1) + 1)};
     }
     void insert(const QString &added)

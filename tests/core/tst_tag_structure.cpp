@@ -35,7 +35,7 @@ Marked unmark(QString text)
 // (line, column) of a position of a "\n"-broken text.
 std::pair<qsizetype, qsizetype> place(const QString &text, qsizetype position)
 {
-    const qsizetype line = text.left(position).count(u'\n');
+    const qsizetype line = QStringView(text).left(position).count(u'\n');
     const qsizetype start = text.lastIndexOf(u'\n', position - 1) + 1;
     return {line, position - start};
 }

@@ -132,7 +132,7 @@ void TestSpelling::switch_in_the_tools_menu()
 {
     QAction *item = main_form->T_spelling;
     QVERIFY(item);
-    QCOMPARE(main_form->mmT->actions().last(), item);
+    QCOMPARE(main_form->mmT->actions().constLast(), item);
     QCOMPARE(item->text(), u"Про&верка орфографии"_s);
     QVERIFY(item->isCheckable() && item->isChecked() && item->isEnabled());
     // Each access key of the menu is its own.
@@ -192,7 +192,7 @@ void TestSpelling::suggestion_is_one_change_that_undo_takes_back()
     QVERIFY(menu);
     const QList<QAction *> suggestions = actions_named(menu, u"spelling_suggestion"_s);
     QVERIFY(!suggestions.isEmpty() && suggestions.size() <= zarvik::most_suggestions);
-    QCOMPARE(menu->actions().first(), suggestions.first());
+    QCOMPARE(menu->actions().constFirst(), suggestions.first());
     QCOMPARE(actions_named(menu, u"spelling_skip"_s).value(0)->text().remove(u'&'), u"Пропустить"_s);
     QCOMPARE(actions_named(menu, u"spelling_add"_s).value(0)->text().remove(u'&'), u"Добавить в словарь"_s);
     QAction *right = nullptr;
@@ -214,7 +214,7 @@ void TestSpelling::suggestion_is_one_change_that_undo_takes_back()
     menu = context_menu_at(4);
     QVERIFY(menu);
     QVERIFY(actions_named(menu, u"spelling_skip"_s).isEmpty());
-    QCOMPARE(menu->actions().first()->text(), u"&Отменить"_s);
+    QCOMPARE(menu->actions().constFirst()->text(), u"&Отменить"_s);
     menu->close();
 }
 

@@ -64,12 +64,12 @@ void TestTags::cleanup()
 
 void TestTags::menu_items_after_the_others()
 {
-    QCOMPARE(main_form->mmE->actions().last(), main_form->E_closetag);
+    QCOMPARE(main_form->mmE->actions().constLast(), main_form->E_closetag);
     // After the specified items; other additions may follow.
     const QList<QAction *> tools = main_form->mmT->actions();
     QVERIFY(tools.indexOf(main_form->T_closetags) > tools.indexOf(main_form->T_browser));
     QCOMPARE(tools.indexOf(main_form->T_completion), tools.indexOf(main_form->T_closetags) + 1);
-    QCOMPARE(main_form->mmF->actions().last(), main_form->F_encoding->menuAction());
+    QCOMPARE(main_form->mmF->actions().constLast(), main_form->F_encoding->menuAction());
     QVERIFY(main_form->T_closetags->isCheckable() && !main_form->T_closetags->isChecked());
     QVERIFY(main_form->T_completion->isCheckable() && !main_form->T_completion->isChecked());
     QCOMPARE(main_form->E_partnertag->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));

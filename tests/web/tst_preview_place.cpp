@@ -90,7 +90,6 @@ class TstPreviewPlace : public QObject
     [[nodiscard]] bool shown_at_place(const std::function<void()> &show)
     {
         // The view exists once the first page is asked for: the first time, wait for it after the press.
-        QList<QVariant> restored;
         std::unique_ptr<QSignalSpy> spy;
         if (places())
             spy = std::make_unique<QSignalSpy>(places(), &PagePlaces::place_restored);
