@@ -24,6 +24,17 @@ bool is_latin(QChar c)
     return c.script() == QChar::Script_Latin;
 }
 
+// Stress marks (combining acute and grave) that Russian texts put on vowels for the reader: the
+// dictionaries know the words without them.
+QString without_stress(const QString &word)
+{
+    if (!word.contains(QChar(0x0301)) && !word.contains(QChar(0x0300)))
+        return word;
+    QString plain = word;
+    plain.remove(QChar(0x0301)).remove(QChar(0x0300));
+    return plain;
+}
+
 QString with_e_for_yo(const QString &word)
 {
     QString plain = word;
@@ -72,9 +83,10 @@ bool SpellChecker::is_correct(const QString &word)
     return verdict;
 }
 
-bool SpellChecker::ask(const QString &word)
+bool SpellChecker::ask(const QString &stressed)
 {
     ++questions_;
+    const QString word = without_stress(stressed);
     switch (word_script(word)) {
     case WordScript::mixed:
         return false;
@@ -114,8 +126,9 @@ QStringList SpellChecker::suggestions(const QString &word)
     }
     if (!dictionary)
         return {};
-    QStringList found = dictionary->suggestions(word);
-    found.removeAll(word);
+    const QString plain = without_stress(word);
+    QStringList found = dictionary->suggestions(plain);
+    found.removeAll(plain);
     found.removeDuplicates();
     if (found.size() > most_suggestions)
         found.resize(most_suggestions);

@@ -32,12 +32,13 @@ inline constexpr int most_suggestions = 5;
 class SpellChecker
 {
 public:
-    // Either dictionary may be null: words of its alphabet are then taken as right. Dictionaries may be shared
-    // by checkers of one thread.
+    // Either dictionary may be null: words of its alphabet are then taken as right. Dictionaries may be
+    // shared by checkers of one thread.
     SpellChecker(std::shared_ptr<SpellDictionary> russian, std::shared_ptr<SpellDictionary> english);
 
     // Whether `word` (a word spell_words gave) is right. A word with ё is right when the dictionary has it
-    // with ё or with е; a word of another alphabet is right (there is no dictionary to ask). Cached.
+    // with ё or with е; stress marks (U+0301, U+0300) are ignored; a word of another alphabet is right
+    // (there is no dictionary to ask). Cached.
     bool is_correct(const QString &word);
     // Up to most_suggestions replacements, best first; none for a word of another alphabet.
     QStringList suggestions(const QString &word);
