@@ -180,31 +180,26 @@ void EditorView::replace_range(qsizetype position, qsizetype removed, const QStr
     if (line_only && colouring_)
         next_line_before = colouring_->line_start_state(line + 1);
     QString removed_text = buffer_.replace(position, removed, added);
-    if (colouring_) {
-        const qsizetype removed_breaks = removed_text.count(u'\n');
-        const qsizetype added_breaks = added.count(u'\n');
+    // Each store kept per line (the colouring's states, the tag rules' own states, the spelling verdicts)
+    // learns of the edit alike: within one line, or as lines replaced.
+    const bool any_store = colouring_ || tag_states_ || spelling_;
+    const qsizetype removed_breaks = any_store ? removed_text.count(u'\n') : 0;
+    const qsizetype added_breaks = any_store ? added.count(u'\n') : 0;
+    const auto tell = [&](auto &store) {
         if (removed_breaks == 0 && added_breaks == 0)
-            colouring_->line_edited(line, column, removed_text.size(), added.size());
+            store.line_edited(line, column, removed_text.size(), added.size());
         else
-            colouring_->lines_changed(line, removed_breaks + 1, added_breaks + 1, column);
+            store.lines_changed(line, removed_breaks + 1, added_breaks + 1, column);
+    };
+    if (colouring_) {
+        tell(*colouring_);
         if (line_only)
             line_only = colouring_->line_start_state(line + 1) == next_line_before;
     }
-    if (tag_states_) {
-        const qsizetype removed_breaks = removed_text.count(u'\n');
-        const qsizetype added_breaks = added.count(u'\n');
-        if (removed_breaks == 0 && added_breaks == 0)
-            tag_states_->line_edited(line, column, removed_text.size(), added.size());
-        else
-            tag_states_->lines_changed(line, removed_breaks + 1, added_breaks + 1, column);
-    }
+    if (tag_states_)
+        tell(*tag_states_);
     if (spelling_) {
-        const qsizetype removed_breaks = removed_text.count(u'\n');
-        const qsizetype added_breaks = added.count(u'\n');
-        if (removed_breaks == 0 && added_breaks == 0)
-            spelling_->line_edited(line, column, removed_text.size(), added.size());
-        else
-            spelling_->lines_changed(line, removed_breaks + 1, added_breaks + 1, column);
+        tell(*spelling_);
         // Without colouring nothing tells whether the lines after this one now read otherwise (a comment
         // opened): they are painted again.
         line_only = line_only && colouring_;

@@ -1,7 +1,9 @@
-// The design font and the plain push button of the program's windows.
+// The design font, the plain push button and the named menu command of the program's windows.
 #include "ui/form_controls.h"
 
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -47,4 +49,22 @@ QPushButton *add_form_button(QWidget *window, const QString &name, const QString
     button->setGeometry(geometry);
     button->installEventFilter(new FocusedButtonEnter(button));
     return button;
+}
+
+QAction *add_menu_item(QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QLatin1StringView(name));
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    return action;
+}
+
+QAction *add_menu_separator(QMenu *menu, const char *name)
+{
+    QAction *separator = menu->addSeparator();
+    separator->setObjectName(QLatin1StringView(name));
+    return separator;
 }

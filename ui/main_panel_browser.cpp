@@ -4,6 +4,7 @@
 #include "core/recovery.h"
 #include "ui/edit_window.h"
 #include "ui/error_box.h"
+#include "ui/form_controls.h"
 #include "ui/main_panel.h"
 
 #include <QAction>
@@ -16,8 +17,7 @@ using namespace Qt::StringLiterals;
 
 void Tmain_form::build_browser_items()
 {
-    T_inbrowser = mmT->addAction(u"Открыть в бра&узере"_s);
-    T_inbrowser->setObjectName(u"T_inbrowser"_s);
+    T_inbrowser = add_menu_item(mmT, "T_inbrowser", u"Открыть в бра&узере"_s);
     connect(T_inbrowser, &QAction::triggered, this, &Tmain_form::T_inbrowserClick);
 }
 

@@ -21,67 +21,47 @@ namespace {
 
 constexpr int toggle_height = 33;
 
-// One command: its caption (with its access key), its shortcut, shown by Qt beside the caption and
-// announced by screen readers, working from every window of the program.
-QAction *add_item(QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut = {})
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QLatin1StringView(name));
-    if (!shortcut.isEmpty()) {
-        action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::ApplicationShortcut);
-    }
-    return action;
-}
-
-QAction *add_separator_item(QMenu *menu, const char *name)
-{
-    QAction *separator = menu->addSeparator();
-    separator->setObjectName(QLatin1StringView(name));
-    return separator;
-}
-
 } // namespace
 
 void Tmain_form::build_menus()
 {
     mmF = menuBar()->addMenu(u"&Файл"_s);
     mmF->setObjectName(u"mmF"_s);
-    F_new = add_item(mmF, "F_new", u"&Новый..."_s, QKeySequence(Qt::CTRL | Qt::Key_N));
-    F_open = add_item(mmF, "F_open", u"&Открыть"_s, QKeySequence(Qt::CTRL | Qt::Key_O));
-    N1 = add_separator_item(mmF, "N1");
-    F_save = add_item(mmF, "F_save", u"&Сохранить"_s, QKeySequence(Qt::CTRL | Qt::Key_S));
-    F_saveas = add_item(mmF, "F_saveas", u"Сохранить &как..."_s);
-    N3 = add_separator_item(mmF, "N3");
-    F_print = add_item(mmF, "F_print", u"&Печать..."_s, QKeySequence(Qt::CTRL | Qt::Key_P));
-    F_printersetup = add_item(mmF, "F_printersetup", u"П&ринтер"_s);
-    N4 = add_separator_item(mmF, "N4");
-    F_exit = add_item(mmF, "F_exit", u"&Выход"_s);
+    F_new = add_menu_item(mmF, "F_new", u"&Новый..."_s, QKeySequence(Qt::CTRL | Qt::Key_N));
+    F_open = add_menu_item(mmF, "F_open", u"&Открыть"_s, QKeySequence(Qt::CTRL | Qt::Key_O));
+    N1 = add_menu_separator(mmF, "N1");
+    F_save = add_menu_item(mmF, "F_save", u"&Сохранить"_s, QKeySequence(Qt::CTRL | Qt::Key_S));
+    F_saveas = add_menu_item(mmF, "F_saveas", u"Сохранить &как..."_s);
+    N3 = add_menu_separator(mmF, "N3");
+    F_print = add_menu_item(mmF, "F_print", u"&Печать..."_s, QKeySequence(Qt::CTRL | Qt::Key_P));
+    F_printersetup = add_menu_item(mmF, "F_printersetup", u"П&ринтер"_s);
+    N4 = add_menu_separator(mmF, "N4");
+    F_exit = add_menu_item(mmF, "F_exit", u"&Выход"_s);
 
     mmE = menuBar()->addMenu(u"&Правка"_s);
     mmE->setObjectName(u"mmE"_s);
-    E_undo = add_item(mmE, "E_undo", u"&Отмена"_s);
-    N2 = add_separator_item(mmE, "N2");
-    E_find = add_item(mmE, "E_find", u"&Найти"_s, QKeySequence(Qt::CTRL | Qt::Key_F));
-    N5 = add_separator_item(mmE, "N5");
-    E_cut = add_item(mmE, "E_cut", u"&Вырезать"_s, QKeySequence(Qt::CTRL | Qt::Key_X));
-    E_copy = add_item(mmE, "E_copy", u"&Копировать"_s, QKeySequence(Qt::CTRL | Qt::Key_C));
-    E_paste = add_item(mmE, "E_paste", u"Вст&авить"_s, QKeySequence(Qt::CTRL | Qt::Key_V));
-    E_selectall = add_item(mmE, "E_selectall", u"Выделить в&се"_s, QKeySequence(Qt::CTRL | Qt::Key_A));
-    N6 = add_separator_item(mmE, "N6");
-    E_findnext = add_item(mmE, "E_findnext", u"Найти &далее"_s, QKeySequence(Qt::Key_F3));
-    E_findprev = add_item(mmE, "E_findprev", u"Найти &ранее"_s, QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    E_replace = add_item(mmE, "E_replace", u"&Заменить..."_s, QKeySequence(Qt::CTRL | Qt::Key_H));
+    E_undo = add_menu_item(mmE, "E_undo", u"&Отмена"_s);
+    N2 = add_menu_separator(mmE, "N2");
+    E_find = add_menu_item(mmE, "E_find", u"&Найти"_s, QKeySequence(Qt::CTRL | Qt::Key_F));
+    N5 = add_menu_separator(mmE, "N5");
+    E_cut = add_menu_item(mmE, "E_cut", u"&Вырезать"_s, QKeySequence(Qt::CTRL | Qt::Key_X));
+    E_copy = add_menu_item(mmE, "E_copy", u"&Копировать"_s, QKeySequence(Qt::CTRL | Qt::Key_C));
+    E_paste = add_menu_item(mmE, "E_paste", u"Вст&авить"_s, QKeySequence(Qt::CTRL | Qt::Key_V));
+    E_selectall = add_menu_item(mmE, "E_selectall", u"Выделить в&се"_s, QKeySequence(Qt::CTRL | Qt::Key_A));
+    N6 = add_menu_separator(mmE, "N6");
+    E_findnext = add_menu_item(mmE, "E_findnext", u"Найти &далее"_s, QKeySequence(Qt::Key_F3));
+    E_findprev = add_menu_item(mmE, "E_findprev", u"Найти &ранее"_s, QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    E_replace = add_menu_item(mmE, "E_replace", u"&Заменить..."_s, QKeySequence(Qt::CTRL | Qt::Key_H));
 
     mmT = menuBar()->addMenu(u"&Инструменты"_s);
     mmT->setObjectName(u"mmT"_s);
-    T_font = add_item(mmT, "T_font", u"&Шрифт"_s);
-    T_common = add_item(mmT, "T_common", u"&Общие"_s);
-    T_tables = add_item(mmT, "T_tables", u"&Таблицы"_s);
-    T_fonts = add_item(mmT, "T_fonts", u"Шри&фты"_s);
-    T_check = add_item(mmT, "T_check", u"Проверить стра&ницу"_s);
+    T_font = add_menu_item(mmT, "T_font", u"&Шрифт"_s);
+    T_common = add_menu_item(mmT, "T_common", u"&Общие"_s);
+    T_tables = add_menu_item(mmT, "T_tables", u"&Таблицы"_s);
+    T_fonts = add_menu_item(mmT, "T_fonts", u"Шри&фты"_s);
+    T_check = add_menu_item(mmT, "T_check", u"Проверить стра&ницу"_s);
     // On at every start; the editor follows it through connect_forms().
-    T_colouring = add_item(mmT, "T_colouring", u"&Подсветка разметки"_s);
+    T_colouring = add_menu_item(mmT, "T_colouring", u"&Подсветка разметки"_s);
     T_colouring->setCheckable(true);
     T_colouring->setChecked(true);
     // One checkable action per palette, shared by its check item and its tool-bar toggle: they cannot
@@ -92,9 +72,9 @@ void Tmain_form::build_menus()
     }
 
     // The views as the toggles switch them: a keyboard user's way back to the text after the help page.
-    N7 = add_separator_item(mmT, "N7");
-    T_editor = add_item(mmT, "T_editor", u"&Редактор"_s, QKeySequence(Qt::Key_F11));
-    T_browser = add_item(mmT, "T_browser", u"&Браузер"_s, QKeySequence(Qt::Key_F12));
+    N7 = add_menu_separator(mmT, "N7");
+    T_editor = add_menu_item(mmT, "T_editor", u"&Редактор"_s, QKeySequence(Qt::Key_F11));
+    T_browser = add_menu_item(mmT, "T_browser", u"&Браузер"_s, QKeySequence(Qt::Key_F12));
 
     mmH = menuBar()->addAction(u"По&мощь"_s);
     mmH->setObjectName(u"mmH"_s);

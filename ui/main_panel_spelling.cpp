@@ -3,6 +3,7 @@
 // the missing package named when they are not.
 #include "core/hunspell_dictionary.h"
 #include "core/spell_checker.h"
+#include "ui/form_controls.h"
 #include "ui/main_panel.h"
 
 #include <QAction>
@@ -52,10 +53,8 @@ void Tmain_form::set_dictionary_folder(const QString &folder)
 
 void Tmain_form::build_spelling_menu()
 {
-    N11 = mmT->addSeparator();
-    N11->setObjectName(u"N11"_s);
-    T_spelling = mmT->addAction(u"Про&верка орфографии"_s);
-    T_spelling->setObjectName(u"T_spelling"_s);
+    N11 = add_menu_separator(mmT, "N11");
+    T_spelling = add_menu_item(mmT, "T_spelling", u"Про&верка орфографии"_s);
     T_spelling->setCheckable(true);
     const QStringList missing = zarvik::missing_dictionary_packages(dictionary_folder());
     if (!missing.isEmpty()) {

@@ -7,6 +7,7 @@
 #include "ui/completion_popup.h"
 #include "ui/edit_window.h"
 #include "ui/error_box.h"
+#include "ui/form_controls.h"
 #include "ui/main_panel.h"
 
 #include <QAction>
@@ -15,51 +16,28 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QAction *add_tag_item(QMenu *menu, const char *name, const QString &caption,
-                      const QKeySequence &shortcut = {})
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QLatin1StringView(name));
-    if (!shortcut.isEmpty()) {
-        action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::ApplicationShortcut);
-    }
-    return action;
-}
-
-QAction *add_separator_named(QMenu *menu, const char *name)
-{
-    QAction *separator = menu->addSeparator();
-    separator->setObjectName(QLatin1StringView(name));
-    return separator;
-}
-
-} // namespace
-
 void Tmain_form::build_tag_menus()
 {
-    N8 = add_separator_named(mmE, "N8");
+    N8 = add_menu_separator(mmE, "N8");
     E_partnertag =
-        add_tag_item(mmE, "E_partnertag", u"К &парному тегу"_s, QKeySequence(Qt::CTRL | Qt::Key_M));
+        add_menu_item(mmE, "E_partnertag", u"К &парному тегу"_s, QKeySequence(Qt::CTRL | Qt::Key_M));
     // Ctrl+E: a letter key, so the Russian layout's У on the same key answers too (see menu_shortcuts).
-    E_closetag = add_tag_item(mmE, "E_closetag", u"Закрыть &тег"_s, QKeySequence(Qt::CTRL | Qt::Key_E));
+    E_closetag = add_menu_item(mmE, "E_closetag", u"Закрыть &тег"_s, QKeySequence(Qt::CTRL | Qt::Key_E));
 
-    N9 = add_separator_named(mmT, "N9");
+    N9 = add_menu_separator(mmT, "N9");
     // Both off at every start: typing inserts what is typed until the user switches an aid on.
-    T_closetags = add_tag_item(mmT, "T_closetags", u"&Закрывать теги"_s);
-    T_completion = add_tag_item(mmT, "T_completion", u"Подсказывать &имена"_s);
+    T_closetags = add_menu_item(mmT, "T_closetags", u"&Закрывать теги"_s);
+    T_completion = add_menu_item(mmT, "T_completion", u"Подсказывать &имена"_s);
     for (QAction *item : {T_closetags, T_completion}) {
         item->setCheckable(true);
         item->setChecked(false);
     }
 
-    N10 = add_separator_named(mmF, "N10");
+    N10 = add_menu_separator(mmF, "N10");
     F_encoding = mmF->addMenu(u"Ко&дировка"_s);
     F_encoding->setObjectName(u"F_encoding"_s);
-    F_utf8 = add_tag_item(F_encoding, "F_utf8", u"&UTF-8"_s);
-    F_cp1251 = add_tag_item(F_encoding, "F_cp1251", u"&windows-1251"_s);
+    F_utf8 = add_menu_item(F_encoding, "F_utf8", u"&UTF-8"_s);
+    F_cp1251 = add_menu_item(F_encoding, "F_cp1251", u"&windows-1251"_s);
     auto *group = new QActionGroup(F_encoding);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (QAction *item : {F_utf8, F_cp1251}) {
