@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
@@ -637,6 +638,34 @@ void bench_large_edits(int repetitions)
 // Coloured markup against none, in one run: the Open of the 20 MB page until painted, and a keystroke in its
 // middle until painted (colouring is paid in painting). Opens alternate; keystrokes come in blocks, since
 // switching the colouring on reads every line above the caret once (untimed).
+// `keystrokes` letters typed in the middle of the page with `set_arm(true)` (ours) and as many with
+// `set_arm(false)` (the reference), each until painted, in alternating blocks of 25, ten letters a line.
+Samples keystrokes_in_blocks(EditorView *memo, int keystrokes, const std::function<void(bool)> &set_arm)
+{
+    Samples key;
+    caret_to_middle(memo);
+    constexpr int block = 25;
+    constexpr int letters_per_line = 10;
+    for (int index = 0; index < 2 * keystrokes; ++index) {
+        const bool ours = (index / block) % 2 == 0;
+        if (index % block == 0) {
+            set_arm(ours);
+            memo->ensure_caret_visible();
+            settle();
+        }
+        if (index % letters_per_line == 0) {
+            caret_to_next_line(memo);
+            memo->ensure_caret_visible();
+            settle();
+        }
+        (ours ? key.ours : key.reference).push_back(time_painted(memo, [&] {
+            QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_A, u"a"_s, Qt::NoModifier);
+        }));
+        settle();
+    }
+    return key;
+}
+
 void bench_colouring(const QString &path, int repetitions, int keystrokes)
 {
     EditorView *memo = window_form->Memo1;
@@ -650,27 +679,8 @@ void bench_colouring(const QString &path, int repetitions, int keystrokes)
     }
     report("colouring_open_20mb", open);
 
-    Samples key;
-    caret_to_middle(memo);
-    constexpr int block = 25;
-    constexpr int letters_per_line = 10;
-    for (int index = 0; index < 2 * keystrokes; ++index) {
-        const bool coloured = (index / block) % 2 == 0;
-        if (index % block == 0) {
-            memo->set_markup_colouring(coloured);
-            memo->ensure_caret_visible();
-            settle();
-        }
-        if (index % letters_per_line == 0) {
-            caret_to_next_line(memo);
-            memo->ensure_caret_visible();
-            settle();
-        }
-        (coloured ? key.ours : key.reference).push_back(time_painted(memo, [&] {
-            QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_A, u"a"_s, Qt::NoModifier);
-        }));
-        settle();
-    }
+    const Samples key = keystrokes_in_blocks(memo, keystrokes,
+                                             [memo](bool coloured) { memo->set_markup_colouring(coloured); });
     memo->set_markup_colouring(true);
     if (memo->text() != window_form->document_text().text())
         fail(u"colouring: the copy lost step with the editor"_s);
@@ -736,28 +746,7 @@ void bench_spelling(const QString &path, int repetitions, int keystrokes)
     }
     report("spelling_open_20mb", open);
 
-    Samples key;
-    caret_to_middle(memo);
-    constexpr int block = 25;
-    constexpr int letters_per_line = 10;
-    for (int index = 0; index < 2 * keystrokes; ++index) {
-        const bool checked = (index / block) % 2 == 0;
-        if (index % block == 0) {
-            set_checking(checked);
-            memo->ensure_caret_visible();
-            settle();
-        }
-        if (index % letters_per_line == 0) {
-            caret_to_next_line(memo);
-            memo->ensure_caret_visible();
-            settle();
-        }
-        (checked ? key.ours : key.reference).push_back(time_painted(memo, [&] {
-            QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_A, u"a"_s, Qt::NoModifier);
-        }));
-        settle();
-    }
-    report("spelling_keystroke_20mb", key);
+    report("spelling_keystroke_20mb", keystrokes_in_blocks(memo, keystrokes, set_checking));
 
     set_checking(true);
     if (!memo->spell_checking())
