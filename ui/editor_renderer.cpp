@@ -36,7 +36,7 @@ void paint_bidi_line(QPainter &painter, const EditorPaintState &state, const QTe
     }
     if (state.spelling) {
         const QList<zarvik::SpellWord> unknown =
-            state.spelling->unknown_words(line, state.buffer.view(start, length), 0, length, state.colouring);
+            state.spelling->unknown_words(line, state.buffer.view(start, length), 0, length, *state.states);
         for (const zarvik::SpellWord &word : unknown) {
             QTextLayout::FormatRange range;
             range.start = int(word.start);
@@ -189,7 +189,7 @@ void paint_editor_line(QPainter &painter, const EditorPaintState &state, qsizety
     if (state.spelling) {
         const double underline_y = std::min(baseline + 2.5, y + line_height - 1.5);
         for (const zarvik::SpellWord &word :
-             state.spelling->unknown_words(line, text, first_column, last_column, state.colouring)) {
+             state.spelling->unknown_words(line, text, first_column, last_column, *state.states)) {
             const qsizetype word_end = word.start + word.length;
             paint_spelling_underline(painter, layout.x_of(line, word.start) + shift(word.start) + origin,
                                      layout.x_of(line, word_end) + shift(word_end) + origin, underline_y);

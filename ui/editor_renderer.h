@@ -29,7 +29,8 @@ struct EditorPaintState
     double preedit_width = 0;
     // Ranges of positions [first, second) drawn on a light background: a tag and its partner.
     std::vector<std::pair<qsizetype, qsizetype>> tag_marks;
-    EditorSpelling *spelling = nullptr; // null: no unknown words are underlined (and never in print)
+    EditorSpelling *spelling = nullptr;        // null: no unknown words are underlined (and never in print)
+    zarvik::MarkupColouring *states = nullptr; // the lines' start states the spelling reads (with spelling)
 };
 
 // Paints `line` at viewport y `y`, only the columns between the text's x `left` and `right`.

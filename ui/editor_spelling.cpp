@@ -18,18 +18,14 @@ constexpr qsizetype long_line_reach = 512;
 
 } // namespace
 
-EditorSpelling::EditorSpelling(std::shared_ptr<zarvik::SpellChecker> checker,
-                               zarvik::MarkupColouring::LineText line_text, qsizetype line_count)
-    : checker_(std::move(checker)), own_states_(std::move(line_text), line_count)
+EditorSpelling::EditorSpelling(std::shared_ptr<zarvik::SpellChecker> checker) : checker_(std::move(checker))
 {
 }
 
 QList<zarvik::SpellWord> EditorSpelling::unknown_words(qsizetype line, QStringView text, qsizetype from,
-                                                       qsizetype to, zarvik::MarkupColouring *states)
+                                                       qsizetype to, zarvik::MarkupColouring &states)
 {
-    if (!states)
-        states = &own_states_;
-    const zarvik::MarkupState start = states->line_start_state(line);
+    const zarvik::MarkupState start = states.line_start_state(line);
     qsizetype read_from = 0;
     qsizetype read_to = text.size();
     if (text.size() > long_line) {
@@ -40,7 +36,7 @@ QList<zarvik::SpellWord> EditorSpelling::unknown_words(qsizetype line, QStringVi
     QList<zarvik::SpellWord> unknown;
     if (!known) {
         const zarvik::MarkupPoint resume =
-            states->line_resume_point(line, text, std::max(qsizetype(0), read_from - zarvik::spell_context));
+            states.line_resume_point(line, text, std::max(qsizetype(0), read_from - zarvik::spell_context));
         const qsizetype typed = line == typing_line_ ? typing_column_ : -1;
         for (zarvik::SpellWord &word : zarvik::spell_words(text, resume, read_from, read_to)) {
             if (typed >= word.start && typed <= word.start + word.length)
@@ -76,23 +72,20 @@ qsizetype EditorSpelling::end_typing()
     return line;
 }
 
-void EditorSpelling::line_edited(qsizetype line, qsizetype column, qsizetype removed, qsizetype inserted)
+void EditorSpelling::line_edited(qsizetype line, qsizetype, qsizetype, qsizetype)
 {
     cache_.line_edited(line);
-    own_states_.line_edited(line, column, removed, inserted);
 }
 
-void EditorSpelling::lines_changed(qsizetype first, qsizetype removed, qsizetype inserted, qsizetype column)
+void EditorSpelling::lines_changed(qsizetype first, qsizetype removed, qsizetype inserted, qsizetype)
 {
     cache_.lines_changed(first, removed, inserted);
-    own_states_.lines_changed(first, removed, inserted, column);
 }
 
-void EditorSpelling::reset(qsizetype line_count)
+void EditorSpelling::reset()
 {
     cache_.clear();
     typing_line_ = typing_column_ = -1;
-    own_states_.reset(line_count);
 }
 
 void paint_spelling_underline(QPainter &painter, double left, double right, double y)

@@ -18,22 +18,19 @@ class QPainter;
 class EditorSpelling
 {
 public:
-    // `line_text` gives a line's text, as the markup colouring reads it.
-    EditorSpelling(std::shared_ptr<zarvik::SpellChecker> checker, zarvik::MarkupColouring::LineText line_text,
-                   qsizetype line_count);
+    explicit EditorSpelling(std::shared_ptr<zarvik::SpellChecker> checker);
 
     zarvik::SpellChecker &checker() { return *checker_; }
 
     // The unknown words of `line` (text `text`) that overlap the columns [from, to). A short line is checked
-    // whole, a long one only around those columns. `states` gives the lines' start states (the view's markup
-    // colouring); null, a colouring of this object's own is used.
+    // whole, a long one only around those columns. `states` gives the lines' start states (the view's).
     QList<zarvik::SpellWord> unknown_words(qsizetype line, QStringView text, qsizetype from, qsizetype to,
-                                           zarvik::MarkupColouring *states);
+                                           zarvik::MarkupColouring &states);
 
     // The edits, as the markup colouring gets them.
     void line_edited(qsizetype line, qsizetype column, qsizetype removed, qsizetype inserted);
     void lines_changed(qsizetype first, qsizetype removed, qsizetype inserted, qsizetype column);
-    void reset(qsizetype line_count);
+    void reset();
     // The word at the caret while it is being typed is not checked (it is not a word yet, and asking the
     // dictionaries at every key would slow typing): typing and Backspace at `column` of `line` say where.
     void set_typing(qsizetype line, qsizetype column);
@@ -46,8 +43,6 @@ public:
 private:
     std::shared_ptr<zarvik::SpellChecker> checker_;
     zarvik::SpellLineCache cache_;
-    // Read only while the view colours nothing; it follows every edit (which costs little while unread).
-    zarvik::MarkupColouring own_states_;
     qsizetype typing_line_ = -1;
     qsizetype typing_column_ = -1;
 };

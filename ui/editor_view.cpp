@@ -60,7 +60,7 @@ EditorView::EditorView(QWidget *parent) : QAbstractScrollArea(parent)
     verticalScrollBar()->setSingleStep(1);
     layout_.set_font(font());
     update_scroll_bars();
-    colouring_ = make_colouring();
+    states_ = make_colouring();
     primary_selection_ = [] {
         const QClipboard *clipboard = QGuiApplication::clipboard();
         return clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString();
@@ -83,8 +83,7 @@ void EditorView::set_markup_colouring(bool on)
 {
     if (on == markup_colouring())
         return;
-    colouring_ = on ? make_colouring() : nullptr;
-    tag_states_.reset();
+    colouring_on_ = on;
     update_partner();
     viewport()->update();
 }
@@ -111,13 +110,10 @@ void EditorView::assign_text(QString text)
     const bool accessible = accessibility_listening();
     const QString old_text = accessible ? buffer_.text() : QString();
     buffer_.assign(std::move(text));
-    if (colouring_)
-        colouring_->reset(buffer_.line_count());
-    if (tag_states_)
-        tag_states_->reset(buffer_.line_count());
+    states_->reset(buffer_.line_count());
     partner_.reset();
     if (spelling_)
-        spelling_->reset(buffer_.line_count());
+        spelling_->reset();
     history_.clear();
     caret_ = anchor_ = 0;
     preferred_x_ = -1;
@@ -177,33 +173,26 @@ void EditorView::replace_range(qsizetype position, qsizetype removed, const QStr
         line_only = line_only && (typed_line < 0 || typed_line == line);
     }
     zarvik::MarkupState next_line_before;
-    if (line_only && colouring_)
-        next_line_before = colouring_->line_start_state(line + 1);
+    // Whether the lines after this one now read otherwise (a comment opened) is known from the states, read
+    // only when something drawn depends on them.
+    const bool states_drawn = colouring_on_ || spelling_;
+    if (line_only && states_drawn)
+        next_line_before = states_->line_start_state(line + 1);
     QString removed_text = buffer_.replace(position, removed, added);
-    // Each store kept per line (the colouring's states, the tag rules' own states, the spelling verdicts)
-    // learns of the edit alike: within one line, or as lines replaced.
-    const bool any_store = colouring_ || tag_states_ || spelling_;
-    const qsizetype removed_breaks = any_store ? removed_text.count(u'\n') : 0;
-    const qsizetype added_breaks = any_store ? added.count(u'\n') : 0;
+    // The states and the spelling verdicts learn of the edit alike: within one line, or as lines replaced.
+    const qsizetype removed_breaks = removed_text.count(u'\n');
+    const qsizetype added_breaks = added.count(u'\n');
     const auto tell = [&](auto &store) {
         if (removed_breaks == 0 && added_breaks == 0)
             store.line_edited(line, column, removed_text.size(), added.size());
         else
             store.lines_changed(line, removed_breaks + 1, added_breaks + 1, column);
     };
-    if (colouring_) {
-        tell(*colouring_);
-        if (line_only)
-            line_only = colouring_->line_start_state(line + 1) == next_line_before;
-    }
-    if (tag_states_)
-        tell(*tag_states_);
-    if (spelling_) {
+    tell(*states_);
+    if (spelling_)
         tell(*spelling_);
-        // Without colouring nothing tells whether the lines after this one now read otherwise (a comment
-        // opened): they are painted again.
-        line_only = line_only && colouring_;
-    }
+    if (line_only && states_drawn)
+        line_only = states_->line_start_state(line + 1) == next_line_before;
     if (record == Record::Undo)
         history_.record({position, removed_text, added, caret_before, anchor_before}, cause);
     caret_ = anchor_ = position + added.size();
@@ -442,7 +431,7 @@ void EditorView::paintEvent(QPaintEvent *event)
     const int scroll = horizontalScrollBar()->value();
     EditorPaintState state{buffer_,
                            layout_,
-                           colouring_.get(),
+                           colouring_on_ ? states_.get() : nullptr,
                            palette(),
                            selection_start(),
                            selection_end(),
@@ -463,6 +452,7 @@ void EditorView::paintEvent(QPaintEvent *event)
         }
     }
     state.spelling = spelling_.get();
+    state.states = states_.get();
     if (!preedit_.isEmpty()) {
         state.preedit = preedit_;
         state.preedit_position = caret_;

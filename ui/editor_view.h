@@ -95,9 +95,9 @@ public:
 
     // Colours the markup of the lines shown (on by default); off, the text is drawn in the palette's colour.
     void set_markup_colouring(bool on);
-    bool markup_colouring() const { return colouring_ != nullptr; }
+    bool markup_colouring() const { return colouring_on_; }
     // What the colouring has read so far; null while it is off.
-    const zarvik::MarkupColouring *colouring() const { return colouring_.get(); }
+    const zarvik::MarkupColouring *colouring() const { return colouring_on_ ? states_.get() : nullptr; }
 
     // Tags (editor_view_tags.cpp). The tag whose name holds the caret and its partner, which are highlighted
     // while the markup is coloured; none elsewhere, and none while text is selected.
@@ -200,8 +200,10 @@ private:
 
     zarvik::TextBuffer buffer_;
     EditorLayout layout_{buffer_};
-    std::unique_ptr<zarvik::MarkupColouring> colouring_;
-    std::unique_ptr<zarvik::MarkupColouring> tag_states_; // only while colouring_ is off and tags were asked
+    // The tokenizer's state at each line's start, read on demand: what the colouring draws (while on), the
+    // tag rules and the spell checking read. One store, told of every edit (which costs little while unread).
+    std::unique_ptr<zarvik::MarkupColouring> states_;
+    bool colouring_on_ = true;
     std::optional<zarvik::TagPair> partner_;
     bool auto_close_tags_ = false;
     bool partner_highlight_ = true;

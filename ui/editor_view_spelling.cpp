@@ -14,14 +14,7 @@ void EditorView::set_spell_checker(std::shared_ptr<zarvik::SpellChecker> checker
 {
     if (!checker && !spelling_)
         return;
-    spelling_.reset();
-    if (checker) {
-        auto line_text = [this](qsizetype line, QString &) {
-            const qsizetype start = buffer_.line_start(line);
-            return buffer_.view(start, buffer_.line_end(line) - start);
-        };
-        spelling_ = std::make_unique<EditorSpelling>(std::move(checker), line_text, buffer_.line_count());
-    }
+    spelling_ = checker ? std::make_unique<EditorSpelling>(std::move(checker)) : nullptr;
     viewport()->update();
 }
 
@@ -34,8 +27,8 @@ std::optional<zarvik::SpellWord> EditorView::unknown_word_at(qsizetype position)
     const qsizetype column = position - start;
     const QStringView text = buffer_.view(start, buffer_.line_end(line) - start);
     // A word ending at the position counts: the caret just after a word typed means that word.
-    for (zarvik::SpellWord word : spelling_->unknown_words(line, text, std::max(qsizetype(0), column - 1),
-                                                           column + 1, colouring_.get())) {
+    for (zarvik::SpellWord word :
+         spelling_->unknown_words(line, text, std::max(qsizetype(0), column - 1), column + 1, *states_)) {
         if (word.start <= column && column <= word.start + word.length) {
             word.start += start;
             return word;

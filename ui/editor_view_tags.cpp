@@ -33,11 +33,7 @@ private:
 
 zarvik::MarkupColouring &EditorView::tag_states()
 {
-    if (colouring_)
-        return *colouring_;
-    if (!tag_states_)
-        tag_states_ = make_colouring();
-    return *tag_states_;
+    return *states_;
 }
 
 void EditorView::update_tag_lines(const std::optional<zarvik::TagPair> &pair)
@@ -88,7 +84,7 @@ void EditorView::update_partner()
     // The marks belong to the coloured markup: with the colouring off, neither is drawn, and moves and edits
     // read no tokenizer states at all.
     std::optional<zarvik::TagPair> pair;
-    if (partner_highlight_ && colouring_)
+    if (partner_highlight_ && colouring_on_)
         pair = partner_at_caret();
     const bool same = pair.has_value() == partner_.has_value() &&
                       (!pair || (pair->tag == partner_->tag && pair->partner == partner_->partner));
