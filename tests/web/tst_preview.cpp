@@ -1,6 +1,7 @@
 // The preview and the help page through the real windows, rendered by the web engine under offscreen.
 #include "test_environment.h"
 #include "test_files.h"
+#include "web/web_test_support.h"
 
 #include "core/document_loading.h"
 #include "core/picture_source.h"
@@ -35,8 +36,7 @@ using zarvik_test::write_file;
 
 namespace {
 
-// A crashed or stuck renderer never answers: every wait ends.
-constexpr int engine_timeout = 20000; // under the minute a test function may take
+using zarvik_test::engine_timeout;
 
 // Puts a document into the editor as opening a file of these bytes would, without a file name.
 void load_bytes(const QByteArray &bytes)
@@ -145,13 +145,9 @@ class TstPreview : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> folder_;
-    QString start_folder_;
+    zarvik_test::StartFolder start_;
 
-    QWebEngineView *web_view() const
-    {
-        return browser_form->WebBrowser1 ? browser_form->WebBrowser1->findChild<QWebEngineView *>() : nullptr;
-    }
+    static QWebEngineView *web_view() { return zarvik_test::shown_web_view(); }
 
     // Waits until the view has finished loading `address`; call it before events run after the load was asked
     // for, so that its end is not missed. False when the load never ends well.
@@ -180,16 +176,9 @@ class TstPreview : public QObject
                shown.endsWith(path);
     }
 
-    // The value of a script in the shown page, or an invalid QVariant when the renderer does not answer.
-    QVariant evaluate(const QString &script, int timeout = engine_timeout)
+    static QVariant evaluate(const QString &script, int timeout = engine_timeout)
     {
-        if (!web_view())
-            return {};
-        auto answer = std::make_shared<std::optional<QVariant>>();
-        web_view()->page()->runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
-        if (!QTest::qWaitFor([&] { return answer->has_value(); }, timeout))
-            return {};
-        return **answer;
+        return zarvik_test::evaluate_in_page(script, timeout);
     }
 
     // Waits for a script expression to become a non-empty string (an asynchronous result) and returns it.
@@ -236,16 +225,12 @@ class TstPreview : public QObject
                                u"document.getElementById('picture').naturalWidth || '')"_s);
     }
 
-    QString untitled_path() const { return start_folder_ + u"/untitled.html"_s; }
+    QString untitled_path() const { return start_.path() + u"/untitled.html"_s; }
 
 private slots:
     void init()
     {
-        // Each run starts in its own folder: an untitled page resolves there and Help looks there.
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        start_folder_ = QFileInfo(folder_->path()).canonicalFilePath();
-        QVERIFY(QDir::setCurrent(start_folder_));
+        QVERIFY(start_.enter());
         create_forms();
         main_form->show();
     }
@@ -254,8 +239,7 @@ private slots:
     {
         destroy_forms();
         zarvik::remove_recovery(); // else the next start would ask about it
-        QDir::setCurrent(QDir::tempPath());
-        folder_.reset();
+        start_.leave();
     }
 
     void template_previews_as_rendered_page()
@@ -287,8 +271,8 @@ private slots:
     void relative_image_loads_from_document_folder()
     {
         // The same name in the start-up folder is a different picture: the document's folder must win.
-        QVERIFY(QImage(5, 5, QImage::Format_RGB32).save(start_folder_ + u"/pic.png"_s));
-        QCOMPARE(preview_page_with_picture(start_folder_ + u"/site"_s, QSize(13, 7)), u"13"_s);
+        QVERIFY(QImage(5, 5, QImage::Format_RGB32).save(start_.path() + u"/pic.png"_s));
+        QCOMPARE(preview_page_with_picture(start_.path() + u"/site"_s, QSize(13, 7)), u"13"_s);
     }
 
     // The wizards' relative picture paths, as the browser engine resolves them.
@@ -304,7 +288,7 @@ private slots:
     void encoded_picture_sources_load()
     {
         QFETCH(QString, name);
-        const QString site = start_folder_ + u"/site"_s;
+        const QString site = start_.path() + u"/site"_s;
         const QString picture = site + u'/' + name;
         QImage image(17, 9, QImage::Format_RGB32);
         image.fill(Qt::green);
@@ -361,14 +345,14 @@ private slots:
     void page_scripts_cannot_read_local_files()
     {
         QFETCH(QString, attempt);
-        const QString site = start_folder_ + u"/site"_s;
+        const QString site = start_.path() + u"/site"_s;
         QVERIFY(QDir().mkpath(site));
         QVERIFY(write_file(site + u"/notes.txt"_s, "next to the page"));
-        QVERIFY(write_file(start_folder_ + u"/secret.txt"_s, "elsewhere"));
+        QVERIFY(write_file(start_.path() + u"/secret.txt"_s, "elsewhere"));
         // The page itself works: its own picture is there.
         QCOMPARE(preview_page_with_picture(site, QSize(9, 4)), u"9"_s);
 
-        evaluate(attempt.replace(u"FOLDER"_s, start_folder_));
+        evaluate(attempt.replace(u"FOLDER"_s, start_.path()));
         const QString outcome = wait_for_string(u"window.outcome || ''"_s);
         QVERIFY2(outcome.startsWith(u"refused: "_s), qPrintable(outcome));
     }
@@ -388,7 +372,7 @@ private slots:
         const QString words = u"Съешь же ещё этих мягких французских булок, да выпей чаю"_s;
         // No declaration in the page: only the document's encoding tells the browser how to read it.
         const QString page = u"<html><body><p id=\"words\">"_s + words + u"</p></body></html>"_s;
-        const QString path = start_folder_ + u"/страница.html"_s;
+        const QString path = start_.path() + u"/страница.html"_s;
         QVERIFY(write_file(path, zarvik::encode_text(page, {encoding, false})));
         QVERIFY(open_through_dialog(path));
         QCOMPARE(window_form->encoding().charset, encoding);
@@ -433,8 +417,8 @@ private slots:
     void help_page()
     {
         QFETCH(bool, with_html);
-        QVERIFY(QDir().mkpath(start_folder_ + u"/help"_s));
-        const QString help = start_folder_ + u"/help/hs.html"_s;
+        QVERIFY(QDir().mkpath(start_.path() + u"/help"_s));
+        const QString help = start_.path() + u"/help/hs.html"_s;
         QVERIFY(write_file(help, "<html><head><meta charset=\"utf-8\"><title>Справка</title></head>"
                                  "<body><p>Помощь</p></body></html>"));
         QCOMPARE(main_form->help_path(), help);
@@ -543,8 +527,8 @@ private slots:
     void hidden_page_shows_no_messages()
     {
         // Help loads into the browser view even while the editor stays shown (the text has no <html>).
-        QVERIFY(QDir().mkpath(start_folder_ + u"/help"_s));
-        const QString help = start_folder_ + u"/help/hs.html"_s;
+        QVERIFY(QDir().mkpath(start_.path() + u"/help"_s));
+        const QString help = start_.path() + u"/help/hs.html"_s;
         QVERIFY(write_file(help, "<html><body><script>alert('Справка'); document.title = 'after';</script>"
                                  "</body></html>"));
         load_bytes("<body>No page here</body>");

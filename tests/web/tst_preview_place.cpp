@@ -2,6 +2,7 @@
 // hands the desktop the right address: through the real windows, rendered by the web engine under offscreen.
 #include "test_environment.h"
 #include "test_files.h"
+#include "web/web_test_support.h"
 
 #include "core/document_loading.h"
 #include "core/recovery.h"
@@ -28,7 +29,7 @@ using zarvik_test::write_file;
 
 namespace {
 
-constexpr int engine_timeout = 20000;
+using zarvik_test::engine_timeout;
 
 void load_bytes(const QByteArray &bytes)
 {
@@ -62,29 +63,16 @@ class TstPreviewPlace : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> folder_;
-    QString start_folder_;
+    zarvik_test::StartFolder start_;
 
-    QWebEngineView *web_view() const
-    {
-        return browser_form->WebBrowser1 ? browser_form->WebBrowser1->findChild<QWebEngineView *>() : nullptr;
-    }
+    static QWebEngineView *web_view() { return zarvik_test::shown_web_view(); }
 
     PagePlaces *places() const
     {
         return browser_form->WebBrowser1 ? browser_form->WebBrowser1->findChild<PagePlaces *>() : nullptr;
     }
 
-    QVariant evaluate(const QString &script)
-    {
-        if (!web_view())
-            return {};
-        auto answer = std::make_shared<std::optional<QVariant>>();
-        web_view()->page()->runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
-        if (!QTest::qWaitFor([&] { return answer->has_value(); }, engine_timeout))
-            return {};
-        return **answer;
-    }
+    static QVariant evaluate(const QString &script) { return zarvik_test::evaluate_in_page(script); }
 
     // Runs `show` (which starts a page loading) and waits until the page has gone to its place.
     [[nodiscard]] bool shown_at_place(const std::function<void()> &show)
@@ -127,10 +115,7 @@ class TstPreviewPlace : public QObject
 private slots:
     void init()
     {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        start_folder_ = QFileInfo(folder_->path()).canonicalFilePath();
-        QVERIFY(QDir::setCurrent(start_folder_));
+        QVERIFY(start_.enter());
         create_forms();
         main_form->show();
     }
@@ -140,8 +125,7 @@ private slots:
         window_form->set_modified(false);
         destroy_forms();
         zarvik::remove_recovery();
-        QDir::setCurrent(QDir::tempPath());
-        folder_.reset();
+        start_.leave();
     }
 
     void place_kept_after_edit_and_second_preview_data()
@@ -198,7 +182,7 @@ private slots:
         QVERIFY(scroll_to(u"window.scrollTo(0, 4000)"_s));
         main_form->ed_btn->click();
         if (open) {
-            const QString path = start_folder_ + u"/other.html"_s;
+            const QString path = start_.path() + u"/other.html"_s;
             QVERIFY(write_file(path, long_page(300)));
             main_form->open_document(path);
             QCOMPARE(main_form->document_path(), path);
@@ -213,8 +197,8 @@ private slots:
 
     void help_page_keeps_its_own_place()
     {
-        QVERIFY(QDir().mkpath(start_folder_ + u"/help"_s));
-        QVERIFY(write_file(start_folder_ + u"/help/hs.html"_s, long_page(200)));
+        QVERIFY(QDir().mkpath(start_.path() + u"/help"_s));
+        QVERIFY(write_file(start_.path() + u"/help/hs.html"_s, long_page(200)));
         load_bytes(long_page(300));
         QVERIFY(preview());
         QVERIFY(scroll_to(u"document.getElementsByTagName('p')[250].scrollIntoView()"_s));
@@ -266,7 +250,7 @@ private slots:
         QFETCH(QString, state);
         DesktopBrowser desktop;
         QDesktopServices::setUrlHandler(u"file"_s, &desktop, "open");
-        const QString site = start_folder_ + u"/site"_s;
+        const QString site = start_.path() + u"/site"_s;
         QVERIFY(QDir().mkpath(site));
         QImage picture(11, 6, QImage::Format_RGB32);
         picture.fill(Qt::green);
@@ -274,7 +258,7 @@ private slots:
         const QString page = site + u"/page.html"_s;
         const QByteArray markup = "<html><body><img id=\"picture\" src=\"pic.png\"></body></html>";
         if (state == u"untitled"_s) {
-            QVERIFY(picture.save(start_folder_ + u"/pic.png"_s)); // beside the untitled page
+            QVERIFY(picture.save(start_.path() + u"/pic.png"_s)); // beside the untitled page
             load_bytes(markup);
         } else {
             QVERIFY(write_file(page, markup));
