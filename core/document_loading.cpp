@@ -23,6 +23,9 @@ LoadedDocument decode_document(QByteArrayView bytes)
         loaded.utf8_crlf = crlf_line_breaks(body);
         // Decoded as it stands: a second U+FEFF after the mark belongs to the text (fromUtf8 would drop it).
         loaded.text = decode_text(loaded.utf8_crlf, TextEncoding{Charset::Utf8, false});
+        // The decoder reserves a unit for every byte; Cyrillic takes two bytes a letter, so up to half of
+        // that is spare. Given back in place, not copied.
+        loaded.text.squeeze();
         loaded.declaration = declared_charset(loaded.text);
         return loaded;
     }

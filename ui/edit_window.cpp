@@ -250,33 +250,67 @@ bool Twindow_form::load_text(QString text, QByteArray utf8_crlf)
 void Twindow_form::prepare_for_edits()
 {
     end_preparation();
-    // Shared, not copied: the thread only reads them, and an edit meanwhile copies before it writes.
-    QString view_text = Memo1->buffer().unprepared_text();
-    QByteArray bytes = text_.unprepared_bytes();
-    if (view_text.size() + bytes.size() < qsizetype(1024) * 1024)
+    ++preparation_round_;
+    preparing_ = false;
+    if (Memo1->buffer().unprepared_text().size() + text_.unprepared_bytes().size() < qsizetype(1024) * 1024)
         return; // a small page's first edit costs nothing worth a thread
-    const quint64 view_revision = Memo1->buffer().revision();
-    const quint64 bytes_revision = text_.revision();
-    preparation_ = std::thread([this, view_text = std::move(view_text), bytes = std::move(bytes),
-                                view_revision, bytes_revision]() mutable {
-        auto view = std::make_shared<zarvik::TextBuffer::Prepared>(
-            zarvik::TextBuffer::prepare_edits(view_text, view_revision));
-        auto document = std::make_shared<zarvik::DocumentText::Prepared>(
-            zarvik::DocumentText::prepare_edits(bytes, bytes_revision));
-        // Room for the recovery copies, its pages touched here rather than at the 25th key.
-        auto snapshot = std::make_shared<QByteArray>(bytes.size() + bytes.size() / 8, '\0');
-        snapshot->resize(bytes.size());
-        view_text = QString();
-        bytes = QByteArray();
-        // Taken on the interface thread, unless an edit came first (the revisions then differ).
-        QMetaObject::invokeMethod(
-            this,
-            [this, view, document, snapshot] {
-                Memo1->take_prepared(std::move(*view));
-                text_.take_prepared(std::move(*document));
+    preparing_ = true;
+    prepare_step(preparation_round_, 0);
+}
+
+void Twindow_form::prepare_step(quint64 round, int step)
+{
+    end_preparation();
+    // One spare copy at a time, each taken (which frees the unprepared one it replaces) before the next is
+    // made: an Open's peak memory then holds the page about three times, not five.
+    using Take = std::function<void()>;
+    std::function<Take()> make;
+    switch (step) {
+    case 0: // shared, not copied: the thread only reads it, and an edit meanwhile copies before it writes
+        if (Memo1->buffer().unprepared_text().isEmpty())
+            return prepare_step(round, step + 1); // an edit came first and made its own room
+        make = [this, text = Memo1->buffer().unprepared_text(), revision = Memo1->buffer().revision()] {
+            auto view = std::make_shared<zarvik::TextBuffer::Prepared>(
+                zarvik::TextBuffer::prepare_edits(text, revision));
+            return Take([this, view] { Memo1->take_prepared(std::move(*view)); });
+        };
+        break;
+    case 1:
+        if (text_.unprepared_bytes().isEmpty())
+            return prepare_step(round, step + 1);
+        make = [this, bytes = text_.unprepared_bytes(), revision = text_.revision()] {
+            auto document = std::make_shared<zarvik::DocumentText::Prepared>(
+                zarvik::DocumentText::prepare_edits(bytes, revision));
+            return Take([this, document] { text_.take_prepared(std::move(*document)); });
+        };
+        break;
+    case 2: // room for the recovery copies, its pages touched here rather than at the 25th key
+        make = [this, size = text_.byte_size()] {
+            auto snapshot = std::make_shared<QByteArray>(size + size / 8, '\0');
+            snapshot->resize(size);
+            return Take([this, snapshot] {
                 wait_for_recovery_copy(); // the snapshot may still be in the writer's hands
                 if (recovery_snapshot_.capacity() < snapshot->capacity())
                     recovery_snapshot_ = std::move(*snapshot);
+            });
+        };
+        break;
+    default:
+        preparing_ = false;
+        return;
+    }
+    preparation_ = std::thread([this, round, step, make = std::move(make)]() mutable {
+        Take take = make();
+        make = nullptr; // what it shared goes before the copy is taken
+        // Taken on the interface thread, unless a newer text came meanwhile; an edit that came first makes
+        // the revisions differ, and the copy is dropped.
+        QMetaObject::invokeMethod(
+            this,
+            [this, round, step, take = std::move(take)] {
+                if (round != preparation_round_)
+                    return;
+                take();
+                prepare_step(round, step + 1);
             },
             Qt::QueuedConnection);
     });

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QFont>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -32,6 +33,8 @@ public:
     QString current_text() const { return history_.current_text(text_); }
     QString previous_text() const { return history_.previous_text(text_); }
     const zarvik::DocumentText &document_text() const { return text_; }
+    // Whether the room for edits of a text just loaded is still being made (see prepare_for_edits).
+    bool preparing_for_edits() const { return preparing_; }
     // Counts every change of the text, New and Open among them (unlike change_count, never reset): a
     // result about the text tells by it whether the text still stands.
     quint64 revision() const { return revision_; }
@@ -121,6 +124,8 @@ private:
     // After a whole text came in: both copies get room for edits on a thread of their own, so the first key
     // does not copy the page on the interface thread.
     void prepare_for_edits();
+    // Makes the `step`th of the spare copies on the preparation thread, and once it is taken, the next.
+    void prepare_step(quint64 round, int step);
     void end_preparation();
     void report_recovery_write(zarvik::FileError error);
     void note_revision();
@@ -139,6 +144,8 @@ private:
     QColor font_dialog_colour_ = Qt::black;
     bool copy_out_of_date_ = true; // the text has changed since the last recovery copy was taken
     std::thread preparation_;
+    quint64 preparation_round_ = 0; // one for each text prepared, so that an older round's steps stop
+    bool preparing_ = false;
     // The text as the recovery file gets it, reused from copy to copy: its memory is already the process's,
     // so taking a copy of a large page costs a copy, not fresh pages as well.
     QByteArray recovery_snapshot_;

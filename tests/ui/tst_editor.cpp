@@ -3,6 +3,7 @@
 #include "test_files.h"
 #include "ui_test_support.h"
 
+#include "core/line_breaks.h"
 #include "core/page_template.h"
 #include "core/recovery.h"
 #include "ui/browser_window.h"
@@ -36,6 +37,8 @@ private slots:
     void snippet_with_browser_view_shown();
     void tab_inserts_nothing_and_long_lines_stay_whole();
     void document_copy_follows_every_kind_of_edit();
+    void edit_while_a_large_page_is_prepared_keeps_it_data();
+    void edit_while_a_large_page_is_prepared_keeps_it();
     void own_undo_keeps_the_document_modified();
     void failing_recovery_file_is_reported_once_and_takes_no_keys();
 
@@ -272,6 +275,36 @@ void TestEditor::document_copy_follows_every_kind_of_edit()
         }
         QCOMPARE(window_form->document_text().text(), memo()->text());
     }
+}
+
+void TestEditor::edit_while_a_large_page_is_prepared_keeps_it_data()
+{
+    QTest::addColumn<bool>("after_the_first_copy");
+    QTest::newRow("before any spare copy is taken") << false;
+    QTest::newRow("after the editor's copy is taken") << true;
+}
+
+// A large page gets its room for edits on a thread, one copy after another; a keystroke in between must
+// neither be lost to a copy made before it nor leave the two texts apart.
+void TestEditor::edit_while_a_large_page_is_prepared_keeps_it()
+{
+    QFETCH(bool, after_the_first_copy);
+    QString page;
+    for (int line = 0; page.size() < 1024 * 1024; ++line)
+        page += u"<p>строка "_s + QString::number(line) + u"</p>\n"_s;
+    QByteArray bytes;
+    zarvik::append_utf8_crlf(page, bytes);
+    QVERIFY(window_form->load_text(page, bytes));
+    if (after_the_first_copy)
+        QTRY_VERIFY(memo()->buffer().unprepared_text().isEmpty());
+    memo()->setFocus();
+    memo()->set_caret(0);
+    QTest::sendKeyEvent(QTest::Click, memo(), Qt::Key(0x0416), u"Ж"_s, Qt::NoModifier);
+    QTRY_VERIFY(!window_form->preparing_for_edits());
+    QVERIFY(memo()->buffer().unprepared_text().isEmpty());
+    QVERIFY(window_form->document_text().unprepared_bytes().isEmpty());
+    QCOMPARE(memo()->text(), u"Ж"_s + page);
+    QCOMPARE(window_form->document_text().text(), memo()->text());
 }
 
 // The control's own undo is another edit: Exit must still ask.
