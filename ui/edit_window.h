@@ -121,8 +121,8 @@ private:
     void check_recovery_file();
     // The 25th change's copy: the text is taken now, written by the writing thread.
     void write_recovery_copy_later();
-    // After a whole text came in: both copies get room for edits on a thread of their own, so the first key
-    // does not copy the page on the interface thread.
+    // After a whole text came in: both copies get room for edits on a thread, one after the other, so the
+    // first key does not copy the page on the interface thread.
     void prepare_for_edits();
     // Makes the `step`th of the spare copies on the preparation thread, and once it is taken, the next.
     void prepare_step(quint64 round, int step);

@@ -37,14 +37,7 @@ using zarvik_test::write_file;
 namespace {
 
 using zarvik_test::engine_timeout;
-
-// Puts a document into the editor as opening a file of these bytes would, without a file name.
-void load_bytes(const QByteArray &bytes)
-{
-    zarvik::LoadedDocument loaded = zarvik::decode_document(bytes);
-    window_form->set_encoding(loaded.encoding, loaded.declaration);
-    window_form->load_text(loaded.text, std::move(loaded.utf8_crlf));
-}
+using zarvik_test::load_bytes;
 
 // Opens `path` through File > Open, answering the program's own file dialog. False when it was not opened.
 [[nodiscard]] bool open_through_dialog(const QString &path)

@@ -30,13 +30,7 @@ using zarvik_test::write_file;
 namespace {
 
 using zarvik_test::engine_timeout;
-
-void load_bytes(const QByteArray &bytes)
-{
-    zarvik::LoadedDocument loaded = zarvik::decode_document(bytes);
-    window_form->set_encoding(loaded.encoding, loaded.declaration);
-    window_form->load_text(loaded.text, std::move(loaded.utf8_crlf));
-}
+using zarvik_test::load_bytes;
 
 // A page of `count` paragraphs "Абзац N", each a few lines high, so that the page is many views long.
 QByteArray long_page(int count, const QByteArray &first = {})

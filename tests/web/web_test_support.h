@@ -1,8 +1,10 @@
-// What the tests of the preview share: the shown page's view, a script's value in it, and a start folder of
-// each test function's own.
+// What the tests of the preview share: a page put into the editor, the shown page's view, a script's value in
+// it, and a start folder of each test function's own.
 #pragma once
 
+#include "core/document_loading.h"
 #include "ui/browser_window.h"
+#include "ui/edit_window.h"
 #include "ui/forms.h"
 #include "ui/web_view.h"
 
@@ -20,6 +22,14 @@ namespace zarvik_test {
 
 // A crashed or stuck renderer never answers: every wait ends, under the minute a test function may take.
 constexpr int engine_timeout = 20000;
+
+// Puts a document into the editor as opening a file of these bytes would, without a file name.
+inline void load_bytes(const QByteArray &bytes)
+{
+    zarvik::LoadedDocument loaded = zarvik::decode_document(bytes);
+    window_form->set_encoding(loaded.encoding, loaded.declaration);
+    window_form->load_text(loaded.text, std::move(loaded.utf8_crlf));
+}
 
 // The browser window's web view; null until the first page was asked for.
 inline QWebEngineView *shown_web_view()

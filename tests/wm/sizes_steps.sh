@@ -11,9 +11,9 @@ work=$3
 name=$4
 scale=$5
 shift 5
-mkdir -p "$work/home" "$work/state" "$work/runtime"
-chmod 700 "$work/runtime"
-export HOME=$work/home XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime
+# shellcheck source=tests/wm/wm_common.sh
+source "$(dirname "$0")/wm_common.sh"
+private_home "$work"
 
 pid=
 wm_pid=
@@ -33,13 +33,7 @@ fail() {
   exit 1
 }
 
-openbox >"$work/wm.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  wmctrl -m >/dev/null 2>&1 && break
-  sleep 0.1
-done
-wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+start_window_manager openbox "$work/wm.log"
 read -r screen_width screen_height < <(xwininfo -root | awk '/^ +Width:/ { w = $NF } /^ +Height:/ { h = $NF }
   END { print w, h }')
 

@@ -6,9 +6,9 @@ program=$1
 build_dir=$2
 work=$3
 wm=$4
-mkdir -p "$work/home" "$work/state" "$work/runtime"
-chmod 700 "$work/runtime"
-export HOME=$work/home XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime
+# shellcheck source=tests/wm/wm_common.sh
+source "$(dirname "$0")/wm_common.sh"
+private_home "$work"
 state=$XDG_STATE_HOME/zarvik
 
 pids=()
@@ -30,18 +30,7 @@ fail() {
   exit 1
 }
 
-# xfwm4 keeps its settings behind D-Bus; openbox needs nothing.
-if [ "$wm" = xfwm4 ]; then
-  dbus-run-session -- xfwm4 --compositor=off >"$work/wm.log" 2>&1 &
-else
-  openbox >"$work/wm.log" 2>&1 &
-fi
-wm_pid=$!
-for _ in $(seq 100); do
-  wmctrl -m >/dev/null 2>&1 && break
-  sleep 0.1
-done
-wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+start_window_manager "$wm" "$work/wm.log"
 
 start_copy() { # starts one more copy; its process id goes to $started
   (cd "$work" && exec "$program") >>"$work/program$1.log" 2>&1 &
