@@ -37,9 +37,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -393,8 +393,10 @@ void bench_find_word_boundary(int repetitions)
         }));
         settle();
         samples.reference.push_back(time_ns([&] {
-            const QRegularExpression expression(query.pattern, QRegularExpression::UseUnicodePropertiesOption |
-                                                                   QRegularExpression::MultilineOption);
+            // Compiled once, as our rule is: only the matching is timed.
+            static const QRegularExpression expression(u"\\b"_s,
+                                                       QRegularExpression::UseUnicodePropertiesOption |
+                                                           QRegularExpression::MultilineOption);
             QRegularExpressionMatchIterator matches = expression.globalMatch(text);
             boundaries = 0;
             while (matches.hasNext()) {
@@ -917,7 +919,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption tables_option(u"tables"_s, u"Table insertions."_s, u"n"_s, u"11"_s);
     const QCommandLineOption only_option(
         u"only"_s,
-        u"Runs only these cases (open, keystrokes, find, find-next, find-boundary, replace-all, table, one-line, "
+        u"Runs only these cases (open, keystrokes, find, find-next, find-boundary, replace-all, table, "
+        u"one-line, "
         u"edits, colouring, spelling, accessibility, partner), for profiling."_s,
         u"cases"_s,
         u"open,keystrokes,find,find-next,find-boundary,replace-all,table,one-line,edits,colouring,spelling,"
