@@ -286,6 +286,8 @@ END {
     "QByteArrayMatcher", 2)
   timed("Find next (F3) from nine tenths of a 20 MB page (" samples["find_next_20mb"] " searches)",
     "find_next_20mb", "QByteArrayMatcher from the same byte", 2)
+  timed("Find of \\b (an expression matching only empty) in a 20 MB page (" samples["find_word_boundary_20mb"] \
+    " searches)", "find_word_boundary_20mb", "QRegularExpression::globalMatch of the same", 2)
   timed("Replace all of a closing tag in a 20 MB page (" samples["replace_all_20mb"] " rounds)",
     "replace_all_20mb", "QString::replace + one Open of the result", 1.5)
   timed("Table wizard 100 × 100 into a 20 MB page (" samples["table_100x100_20mb"] " insertions)",

@@ -10,6 +10,7 @@
 #include "core/recovery.h"
 #include "core/text_search.h"
 #include "ui/edit_window.h"
+#include "ui/editor_search.h"
 #include "ui/forms.h"
 #include "ui/main_panel.h"
 #include "ui/table_wiz.h"
@@ -27,6 +28,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionMatchIterator>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,9 +37,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -358,6 +361,55 @@ void bench_find_next(const QString &needle, int repetitions)
     if (memo->selected_text() != needle)
         fail(u"find next: the match is not selected"_s);
     report("find_next_20mb", samples);
+}
+
+// "Найти далее" of \b over the 20 MB page, an expression that matches only empty: nothing is found, and each
+// empty match asked for on its own once made this quadratic. Our command (a copy of the text searched on a
+// thread, the answer waited for) against QRegularExpression::globalMatch of the same over the same text.
+void bench_find_word_boundary(int repetitions)
+{
+    EditorView *memo = window_form->Memo1;
+    const QString text = memo->text();
+    const zarvik::SearchQuery query{u"\\b"_s, {true, false, true}};
+    auto made = zarvik::SearchRule::make(query);
+    const auto *rule = std::get_if<zarvik::SearchRule>(&made);
+    if (!rule)
+        fail(u"find \\b: no rule"_s);
+
+    Samples samples;
+    zarvik::SearchMatch match;
+    qsizetype boundaries = 0;
+    for (int round = 0; round < repetitions; ++round) {
+        memo->set_caret(0);
+        samples.ours.push_back(time_ns([&] {
+            bool answered = false;
+            window_form->search().find(*rule, zarvik::SearchDirection::Forward, window_form,
+                                       [&](const zarvik::SearchMatch &found) {
+                                           match = found;
+                                           answered = true;
+                                       });
+            while (!answered)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }));
+        settle();
+        samples.reference.push_back(time_ns([&] {
+            // Compiled once, as our rule is: only the matching is timed.
+            static const QRegularExpression expression(u"\\b"_s,
+                                                       QRegularExpression::UseUnicodePropertiesOption |
+                                                           QRegularExpression::MultilineOption);
+            QRegularExpressionMatchIterator matches = expression.globalMatch(text);
+            boundaries = 0;
+            while (matches.hasNext()) {
+                matches.next();
+                ++boundaries;
+            }
+        }));
+    }
+    if (match.status != zarvik::SearchStatus::Complete || match.found() || boundaries == 0)
+        fail(u"find \\b: an empty-only expression found something, or gave no answer"_s);
+    std::printf("INFO Find \\b: globalMatch went through %lld word boundaries.\n",
+                static_cast<long long>(boundaries));
+    report("find_word_boundary_20mb", samples);
 }
 
 // "Заменить все" of a closing tag found on most lines against QString::replace of the same text and one
@@ -867,10 +919,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption tables_option(u"tables"_s, u"Table insertions."_s, u"n"_s, u"11"_s);
     const QCommandLineOption only_option(
         u"only"_s,
-        u"Runs only these cases (open, keystrokes, find, find-next, replace-all, table, one-line, edits, "
-        u"colouring, spelling, accessibility, partner), for profiling."_s,
+        u"Runs only these cases (open, keystrokes, find, find-next, find-boundary, replace-all, table, "
+        u"one-line, "
+        u"edits, colouring, spelling, accessibility, partner), for profiling."_s,
         u"cases"_s,
-        u"open,keystrokes,find,find-next,replace-all,table,one-line,edits,colouring,spelling,accessibility,partner"_s);
+        u"open,keystrokes,find,find-next,find-boundary,replace-all,table,one-line,edits,colouring,spelling,"
+        u"accessibility,partner"_s);
     const QCommandLineOption one_line_option(
         u"one-line"_s, u"One-line pages (UTF-8) of 3 MB and 10 MB, comma-separated, for the one-line case."_s,
         u"paths"_s);
@@ -922,6 +976,8 @@ int main(int argc, char *argv[])
         bench_find(needle, parser.value(finds_option).toInt());
     if (cases.contains(u"find-next"_s))
         bench_find_next(needle, parser.value(finds_option).toInt());
+    if (cases.contains(u"find-boundary"_s))
+        bench_find_word_boundary(5);
     if (cases.contains(u"replace-all"_s))
         bench_replace_all(5);
     if (cases.contains(u"table"_s))

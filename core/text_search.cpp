@@ -2,7 +2,6 @@
 #include "core/text_search.h"
 
 #include <QRegularExpressionMatch>
-#include <QRegularExpressionMatchIterator>
 #include <QStringList>
 #include <algorithm>
 
@@ -87,6 +86,35 @@ QString wrap_notice(SearchDirection direction)
                                                  : u"Достигнуто начало страницы, поиск продолжен с конца."_s;
 }
 
+QString search_status_message(SearchStatus status)
+{
+    switch (status) {
+    case SearchStatus::Complete:
+        break;
+    case SearchStatus::TooComplex:
+        return u"Выражение слишком сложно для этого текста."_s;
+    case SearchStatus::Cancelled:
+        return u"Поиск прерван."_s;
+    }
+    return {};
+}
+
+QStringView valid_utf16(QStringView text, QString &storage)
+{
+    if (text.isValidUtf16())
+        return text;
+    storage = text.toString();
+    QChar *units = storage.data();
+    const qsizetype size = storage.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (units[i].isHighSurrogate() && i + 1 < size && units[i + 1].isLowSurrogate())
+            ++i;
+        else if (units[i].isSurrogate())
+            units[i] = QChar::ReplacementCharacter;
+    }
+    return storage;
+}
+
 std::variant<SearchRule, SearchError> SearchRule::make(const SearchQuery &query)
 {
     if (query.pattern.isEmpty())
@@ -111,7 +139,12 @@ std::variant<SearchRule, SearchError> SearchRule::make(const SearchQuery &query)
         return SearchError{u"Ошибка в регулярном выражении (знак %1): %2."_s.arg(
             QString::number(rule.expression_.patternErrorOffset() + 1), rule.expression_.errorString())};
     }
+    // An expression that can match empty (Ъ*, \b, ^) would otherwise be asked again at every position.
+    rule.non_empty_ = QRegularExpression(u"(*NOTEMPTY)"_s + pattern, pattern_options);
+    if (!rule.non_empty_.isValid())
+        return SearchError{u"Ошибка в регулярном выражении: %1."_s.arg(rule.non_empty_.errorString())};
     rule.expression_.optimize();
+    rule.non_empty_.optimize();
     return rule;
 }
 
@@ -121,30 +154,26 @@ bool SearchRule::is_byte_searchable() const
     return options.case_sensitive && !options.whole_word && !options.regular_expression;
 }
 
-SearchMatch SearchRule::next_match(QStringView text, qsizetype from) const
+SearchMatch SearchRule::first_non_empty(QStringView text, qsizetype from, qsizetype before,
+                                        SearchControl *control) const
 {
     if (!query_.options.regular_expression && holds_line_break(query_.pattern))
         return {};
-    const QRegularExpressionMatch match = expression_.match(text, from);
-    if (!match.hasMatch())
+    if (from > text.size())
+        return {};
+    if (control && !control->next_call())
+        return {.status = SearchStatus::Cancelled};
+    const QRegularExpressionMatch match = non_empty_.match(
+        text, from, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption);
+    if (!match.isValid())
+        return {.status = SearchStatus::TooComplex};
+    if (!match.hasMatch() || match.capturedStart() >= before)
         return {};
     return {match.capturedStart(), match.capturedLength(), false};
 }
 
-SearchMatch SearchRule::first_non_empty(QStringView text, qsizetype from, qsizetype before) const
-{
-    while (from <= text.size()) {
-        const SearchMatch match = next_match(text, from);
-        if (!match.found() || match.position >= before)
-            return {};
-        if (match.length > 0)
-            return match;
-        from = match.position + 1;
-    }
-    return {};
-}
-
-SearchMatch SearchRule::last_non_empty(QStringView text, qsizetype from, qsizetype before) const
+SearchMatch SearchRule::last_non_empty(QStringView text, qsizetype from, qsizetype before,
+                                       SearchControl *control) const
 {
     // Scanning from the start would cost the whole text: a window before `before` is tried first.
     qsizetype window = backward_window;
@@ -152,9 +181,14 @@ SearchMatch SearchRule::last_non_empty(QStringView text, qsizetype from, qsizety
     while (end > from) {
         const qsizetype start = std::max(from, end - window);
         SearchMatch last;
-        for (SearchMatch match = first_non_empty(text, start, end); match.found();
-             match = first_non_empty(text, match.position + 1, end))
+        for (SearchMatch match = first_non_empty(text, start, end, control);;
+             match = first_non_empty(text, match.position + 1, end, control)) {
+            if (match.status != SearchStatus::Complete)
+                return match;
+            if (!match.found())
+                break;
             last = match;
+        }
         if (last.found())
             return last;
         end = start;
@@ -163,21 +197,29 @@ SearchMatch SearchRule::last_non_empty(QStringView text, qsizetype from, qsizety
     return {};
 }
 
-SearchMatch SearchRule::find(QStringView text, qsizetype from, SearchDirection direction) const
+SearchMatch SearchRule::find(QStringView text, qsizetype from, SearchDirection direction,
+                             SearchControl *control) const
+{
+    QString storage;
+    return find_valid(valid_utf16(text, storage), from, direction, control);
+}
+
+SearchMatch SearchRule::find_valid(QStringView text, qsizetype from, SearchDirection direction,
+                                   SearchControl *control) const
 {
     from = std::clamp<qsizetype>(from, 0, text.size());
     const qsizetype size = text.size();
     if (direction == SearchDirection::Forward) {
-        SearchMatch match = first_non_empty(text, from, size + 1);
-        if (!match.found() && from > 0) {
-            match = first_non_empty(text, 0, from);
+        SearchMatch match = first_non_empty(text, from, size + 1, control);
+        if (!match.found() && match.status == SearchStatus::Complete && from > 0) {
+            match = first_non_empty(text, 0, from, control);
             match.wrapped = match.found();
         }
         return match;
     }
-    SearchMatch match = last_non_empty(text, 0, from);
-    if (!match.found() && from < size) {
-        match = last_non_empty(text, from, size + 1);
+    SearchMatch match = last_non_empty(text, 0, from, control);
+    if (!match.found() && match.status == SearchStatus::Complete && from < size) {
+        match = last_non_empty(text, from, size + 1, control);
         match.wrapped = match.found();
     }
     return match;
@@ -239,8 +281,13 @@ std::optional<QString> SearchRule::replacement_at(QStringView text, qsizetype po
         return std::nullopt;
     if (!query_.options.regular_expression && holds_line_break(query_.pattern))
         return std::nullopt;
-    const QRegularExpressionMatch match = expression_.match(text, position, QRegularExpression::NormalMatch,
-                                                            QRegularExpression::AnchorAtOffsetMatchOption);
+    QString storage;
+    const QStringView valid = valid_utf16(text, storage);
+    // The match find() selected: the first non-empty one at that position.
+    const QRegularExpressionMatch match =
+        non_empty_.match(valid, position, QRegularExpression::NormalMatch,
+                         QRegularExpression::AnchorAtOffsetMatchOption |
+                             QRegularExpression::DontCheckSubjectStringMatchOption);
     if (!match.hasMatch() || match.capturedLength() != length)
         return std::nullopt;
     QString result;
@@ -248,17 +295,65 @@ std::optional<QString> SearchRule::replacement_at(QStringView text, qsizetype po
     return result;
 }
 
-SearchRule::ReplaceAll SearchRule::replace_all(QStringView text, QStringView replacement) const
+SearchRule::ReplaceAll SearchRule::replace_all(QStringView text, QStringView replacement,
+                                               SearchControl *control) const
+{
+    QString storage;
+    const QStringView valid = valid_utf16(text, storage);
+    ReplaceAll result = replace_all_valid(valid, replacement, control);
+    if (result.count > 0 && valid.data() != text.data()) {
+        // Lone surrogates were read as U+FFFD: before the first match and after the last the text stays the
+        // caller's own.
+        QString kept = text.sliced(0, result.first).toString();
+        kept += QStringView(result.text).sliced(result.first, result.new_end - result.first);
+        kept += text.sliced(result.old_end);
+        result.text = std::move(kept);
+    }
+    return result;
+}
+
+SearchRule::ReplaceAll SearchRule::replace_all_valid(QStringView text, QStringView replacement,
+                                                     SearchControl *control) const
 {
     ReplaceAll result;
-    if (!query_.options.regular_expression && holds_line_break(query_.pattern)) {
-        result.text = text.toString();
-        return result;
-    }
+    auto unchanged = [&](SearchStatus status) {
+        ReplaceAll none;
+        none.text = text.toString();
+        none.status = status;
+        return none;
+    };
+    if (!query_.options.regular_expression && holds_line_break(query_.pattern))
+        return unchanged(SearchStatus::Complete);
     qsizetype copied = 0; // units of `text` already in the result
-    QRegularExpressionMatchIterator matches = expression_.globalMatch(text);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
+    // The matches as globalMatch gives them, each call's failure seen: after an empty match, a non-empty one
+    // at the same place, else the next match a character on. globalMatch's iteration would end the same way
+    // where the engine gives up, and a part of the matches would pass for all.
+    const qsizetype size = text.size();
+    constexpr auto unchecked = QRegularExpression::DontCheckSubjectStringMatchOption;
+    qsizetype offset = 0;
+    bool after_empty = false;
+    while (offset <= size) {
+        if (control && !control->next_call())
+            return unchanged(SearchStatus::Cancelled);
+        QRegularExpressionMatch match;
+        if (after_empty) {
+            match = non_empty_.match(text, offset, QRegularExpression::NormalMatch,
+                                     QRegularExpression::AnchorAtOffsetMatchOption | unchecked);
+            if (match.isValid() && !match.hasMatch()) {
+                ++offset;
+                if (offset < size && text[offset].isLowSurrogate())
+                    ++offset;
+                if (offset > size)
+                    break;
+                match = expression_.match(text, offset, QRegularExpression::NormalMatch, unchecked);
+            }
+        } else {
+            match = expression_.match(text, offset, QRegularExpression::NormalMatch, unchecked);
+        }
+        if (!match.isValid())
+            return unchanged(SearchStatus::TooComplex);
+        if (!match.hasMatch())
+            break;
         const qsizetype start = match.capturedStart();
         if (result.count == 0) {
             result.first = start;
@@ -269,12 +364,12 @@ SearchRule::ReplaceAll SearchRule::replace_all(QStringView text, QStringView rep
         append_expanded(result.text, match, replacement);
         result.last_length = result.text.size() - result.last_position;
         copied = match.capturedEnd();
+        offset = copied;
+        after_empty = match.capturedLength() == 0;
         ++result.count;
     }
-    if (result.count == 0) {
-        result.text = text.toString();
-        return result;
-    }
+    if (result.count == 0)
+        return unchanged(SearchStatus::Complete);
     result.old_end = copied;
     result.new_end = result.text.size();
     result.text += text.sliced(copied);

@@ -373,8 +373,12 @@ bool Twindow_form::replace_selected_match(const zarvik::SearchRule &rule, const 
 
 qsizetype Twindow_form::replace_all(const zarvik::SearchRule &rule, const QString &replacement)
 {
-    const zarvik::SearchRule::ReplaceAll result = rule.replace_all(Memo1->text(), replacement);
-    if (result.count == 0)
+    return put_replacements(rule.replace_all(Memo1->text(), replacement));
+}
+
+qsizetype Twindow_form::put_replacements(const zarvik::SearchRule::ReplaceAll &result)
+{
+    if (result.status != zarvik::SearchStatus::Complete || result.count == 0)
         return 0;
     // One range from the first match to the end of the last: one change, one undo step, one repaint.
     Memo1->set_selection(result.first, result.old_end);

@@ -19,6 +19,8 @@
 #include <optional>
 #include <thread>
 
+class EditorSearch;
+
 class Twindow_form : public QWidget
 {
     Q_OBJECT
@@ -95,8 +97,12 @@ public:
     // selects what replaced it. Returns whether it did.
     bool replace_selected_match(const zarvik::SearchRule &rule, const QString &replacement);
     // Replaces every match as one change (one notification, one step of either undo) and selects the last
-    // replacement. Returns how many it replaced.
+    // replacement. Returns how many it replaced: none when the engine gave up on the expression.
     qsizetype replace_all(const zarvik::SearchRule &rule, const QString &replacement);
+    // Puts a replacement of every match, made on this text, into the control as replace_all() does.
+    qsizetype put_replacements(const zarvik::SearchRule::ReplaceAll &result);
+    // Searches and replacements of every match that run apart from the interface (ui/editor_search).
+    EditorSearch &search();
 
     void E_undoClick();
     void E_cutClick();
@@ -149,6 +155,7 @@ private:
     // The text as the recovery file gets it, reused from copy to copy: its memory is already the process's,
     // so taking a copy of a large page costs a copy, not fresh pages as well.
     QByteArray recovery_snapshot_;
+    EditorSearch *search_ = nullptr; // made on first use
     // Last: destroyed first, so its thread has ended before anything it reports to goes.
     std::unique_ptr<zarvik::RecoveryWriter> recovery_writer_;
 };

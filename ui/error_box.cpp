@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 QString program_title()
 {
@@ -19,7 +20,7 @@ void show_error(const QString &message, QWidget *parent)
     box.exec();
 }
 
-void show_notice(QMessageBox::Icon icon, const QString &message, QWidget *parent)
+QMessageBox *show_notice(QMessageBox::Icon icon, const QString &message, QWidget *parent)
 {
     auto *box =
         new QMessageBox(icon, program_title(), zarvik::with_full_stop(message), QMessageBox::Ok, parent);
@@ -29,6 +30,26 @@ void show_notice(QMessageBox::Icon icon, const QString &message, QWidget *parent
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     box->setWindowModality(Qt::NonModal);
     box->show();
+    return box;
+}
+
+QMessageBox *show_progress(const QString &message, const QString &button, QWidget *parent,
+                           std::function<void()> stop)
+{
+    auto *box =
+        new QMessageBox(QMessageBox::Information, program_title(), message, QMessageBox::NoButton, parent);
+    box->setObjectName(QStringLiteral("progress_box"));
+    box->setTextFormat(Qt::PlainText);
+    QPushButton *stop_button = box->addButton(button, QMessageBox::RejectRole);
+    box->setDefaultButton(stop_button);
+    box->setEscapeButton(stop_button);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    QObject::connect(box, &QMessageBox::finished, box, [stop = std::move(stop)] { stop(); });
+    box->show();
+    box->raise();
+    box->activateWindow();
+    return box;
 }
 
 bool ask_yes_no(const QString &question, QWidget *parent)

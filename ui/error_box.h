@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <functional>
 
 class QString;
 class QWidget;
@@ -17,5 +18,11 @@ void show_error(const QString &message, QWidget *parent = nullptr);
 bool ask_yes_no(const QString &question, QWidget *parent = nullptr);
 
 // The same box for news that must not interrupt typing: not modal and not activated, so the keyboard
-// stays where it was; it closes itself when answered.
-void show_notice(QMessageBox::Icon icon, const QString &message, QWidget *parent);
+// stays where it was; it closes itself when answered. Returns the box (deleted once closed).
+QMessageBox *show_notice(QMessageBox::Icon icon, const QString &message, QWidget *parent);
+
+// A box for work that takes a while: `message` and one button, `button`; not modal, and active, so that Esc
+// and Enter press the button. The button, Esc and the close box call `stop`; a caller that closes the box
+// itself disconnects it first. Deleted once closed.
+QMessageBox *show_progress(const QString &message, const QString &button, QWidget *parent,
+                           std::function<void()> stop);

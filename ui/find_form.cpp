@@ -32,7 +32,8 @@ Tfind1::Tfind1(QWidget *parent)
     Label1->setObjectName(u"Label1"_s);
     Label1->setGeometry(QRect(QPoint(8, 16), Label1->sizeHint()));
 
-    // Neither button answers Enter from the field, and Esc closes nothing.
+    // Neither button is a default: Enter in the field searches (below), a focused button answers Enter
+    // itself, and Esc closes the window (keyPressEvent).
     find_btn = add_form_button(this, u"find_btn"_s, u"Найти"_s, QRect(200, 8, 81, 25));
     cansel_btn = add_form_button(this, u"cansel_btn"_s, u"Отмена"_s, QRect(200, 40, 81, 25));
 
@@ -47,6 +48,23 @@ Tfind1::Tfind1(QWidget *parent)
 
     connect(find_btn, &QPushButton::clicked, this, &Tfind1::find_btnClick);
     connect(cansel_btn, &QPushButton::clicked, this, &Tfind1::cansel_btnClick);
+    connect(find_edit, &QLineEdit::returnPressed, this, &Tfind1::find_btnClick);
+}
+
+namespace {
+
+// A selection worth searching for: on one line and short enough to be a word or a phrase.
+constexpr qsizetype longest_selected_search = 256;
+
+} // namespace
+
+void Tfind1::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Tfind1::showEvent(QShowEvent *event)
@@ -58,7 +76,18 @@ void Tfind1::showEvent(QShowEvent *event)
 
 void Tfind1::FormShow()
 {
+    // Opened on a word or phrase selected in the editor, ready to search for it or to type over it.
+    const EditorView *memo = editor_ ? editor_->Memo1 : nullptr;
+    if (memo && find_edit->text().isEmpty() &&
+        memo->selection_end() - memo->selection_start() <= longest_selected_search) {
+        const QString selected = memo->selected_text();
+        const bool one_line =
+            !selected.contains(u'\n') && !selected.contains(u'\r') && !selected.contains(QChar(0x2029));
+        if (!selected.trimmed().isEmpty() && one_line)
+            find_edit->setText(selected);
+    }
     find_edit->setFocus();
+    find_edit->selectAll();
 }
 
 void Tfind1::closeEvent(QCloseEvent *event)

@@ -1,4 +1,5 @@
-// The find window: selects the first occurrence of a typed string in the editor's text.
+// The find window: selects the first occurrence of a typed string in the editor's text. Enter in the field
+// searches, Esc closes the window, and it opens on the word selected in the editor.
 #pragma once
 
 #include <QWidget>
@@ -33,6 +34,7 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FormShow();

@@ -5,6 +5,7 @@
 #include "ui/browser_window.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
+#include "ui/editor_search.h"
 #include "ui/editor_view.h"
 #include "ui/error_box.h"
 #include "ui/file_drops.h"
@@ -153,8 +154,10 @@ void connect_forms()
         main_form->set_last_search({text, {}});
     });
     QObject::connect(replace1, &Treplace1::searched, main_form, &Tmain_form::set_last_search);
+    // Expressions are searched apart from the interface: the outcome may come after the request returns.
     QObject::connect(replace1, &Treplace1::find_requested, window_form, [](const zarvik::SearchRule &rule) {
-        replace1->show_match(window_form->select_match(rule, zarvik::SearchDirection::Forward));
+        window_form->search().find(rule, zarvik::SearchDirection::Forward, replace1,
+                                   [](const zarvik::SearchMatch &match) { replace1->show_match(match); });
     });
     QObject::connect(replace1, &Treplace1::replace_requested, window_form,
                      [](const zarvik::SearchRule &rule, const QString &replacement) {
@@ -163,12 +166,19 @@ void connect_forms()
                          if (window_form->replace_selected_match(rule, replacement))
                              replace1->show_replaced(1);
                          else
-                             replace1->show_match(
-                                 window_form->select_match(rule, zarvik::SearchDirection::Forward));
+                             window_form->search().find(
+                                 rule, zarvik::SearchDirection::Forward, replace1,
+                                 [](const zarvik::SearchMatch &match) { replace1->show_match(match); });
                      });
     QObject::connect(replace1, &Treplace1::replace_all_requested, window_form,
                      [](const zarvik::SearchRule &rule, const QString &replacement) {
-                         replace1->show_replaced(window_form->replace_all(rule, replacement));
+                         window_form->search().replace_all(
+                             rule, replacement, replace1, [](const zarvik::SearchRule::ReplaceAll &result) {
+                                 if (result.status != zarvik::SearchStatus::Complete)
+                                     replace1->show_status(result.status);
+                                 else
+                                     replace1->show_replaced(result.count);
+                             });
                      });
 }
 

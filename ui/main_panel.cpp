@@ -12,6 +12,7 @@
 #include "ui/browser_window.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
+#include "ui/editor_search.h"
 #include "ui/error_box.h"
 #include "ui/file_dialogs.h"
 #include "ui/find_form.h"
@@ -323,14 +324,23 @@ void Tmain_form::find_again(zarvik::SearchDirection direction)
         E_findClick();
         return;
     }
-    const zarvik::SearchMatch match = editor_->select_match(*rule, direction);
-    if (!match.found())
-        show_notice(QMessageBox::Information,
-                    u"Строка «%1» не найдена (%2)."_s.arg(last_search_.pattern,
-                                                          zarvik::options_description(last_search_.options)),
-                    editor_);
-    else if (match.wrapped)
-        show_notice(QMessageBox::Information, zarvik::wrap_notice(direction), editor_);
+    // An expression runs apart from the interface and may answer after this returns.
+    editor_->search().find(*rule, direction, editor_,
+                           [this, direction, query = last_search_](const zarvik::SearchMatch &match) {
+                               QString message;
+                               if (match.status != zarvik::SearchStatus::Complete)
+                                   message = zarvik::search_status_message(match.status);
+                               else if (!match.found())
+                                   message = u"Строка «%1» не найдена (%2)."_s.arg(
+                                       query.pattern, zarvik::options_description(query.options));
+                               else if (match.wrapped)
+                                   message = zarvik::wrap_notice(direction);
+                               if (search_notice_)
+                                   search_notice_->close();
+                               if (match.status == zarvik::SearchStatus::Cancelled || message.isEmpty())
+                                   return;
+                               search_notice_ = show_notice(QMessageBox::Information, message, editor_);
+                           });
 }
 
 void Tmain_form::E_replaceClick()

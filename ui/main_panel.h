@@ -193,6 +193,9 @@ private:
     QWidget *palette_toggles_ = nullptr;
     QWidget *last_gap_ = nullptr;
     zarvik::SearchQuery last_search_;
+    // What the last "Найти далее" or "Найти ранее" said: the next one takes its place, so quick presses of
+    // F3 never stack boxes.
+    QPointer<QWidget> search_notice_;
     Twindow_form *editor_ = nullptr;
     Tbrowser_form *browser_ = nullptr;
     int view_toggles_ = 0, toggles_at_press_ = -1; // tell a press of the toggle already down

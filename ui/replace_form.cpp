@@ -156,7 +156,9 @@ void Treplace1::replace_all_btnClick()
 
 void Treplace1::show_match(const zarvik::SearchMatch &match)
 {
-    if (!match.found())
+    if (match.status != zarvik::SearchStatus::Complete)
+        show_status(match.status);
+    else if (!match.found())
         result_label->setText(
             u"Не найдено: «%1» (%2)."_s.arg(find_edit->text(), zarvik::options_description(query().options)));
     else if (match.wrapped)
@@ -172,4 +174,9 @@ void Treplace1::show_replaced(qsizetype count)
             u"Не найдено: «%1» (%2)."_s.arg(find_edit->text(), zarvik::options_description(query().options)));
     else
         result_label->setText(u"Заменено совпадений: %1."_s.arg(count));
+}
+
+void Treplace1::show_status(zarvik::SearchStatus status)
+{
+    result_label->setText(zarvik::search_status_message(status));
 }

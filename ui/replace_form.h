@@ -35,6 +35,8 @@ public:
     // What the editor did with a request, said in the window.
     void show_match(const zarvik::SearchMatch &match);
     void show_replaced(qsizetype count);
+    // A search that gave no whole answer: the engine gave up, or it was stopped.
+    void show_status(zarvik::SearchStatus status);
 
 signals:
     // Every request names the rule it was made with; `searched` tells the strip the query for "Найти далее".

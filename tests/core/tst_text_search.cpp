@@ -1,12 +1,14 @@
 // The search rules in tables (case folding, whole words, expressions, wrap-around, line breaks), the
-// document's byte search against the same rule on its text, and replacing every match against QString's own
-// replacement on random texts.
+// document's byte search against the same rule on its text, replacing every match against QString's own
+// replacement on random texts, and what a search on another thread needs: an engine that gives up told apart
+// from no match, a stop between engine calls, and expressions matching empty searched in few calls.
 #include "test_environment.h"
 
 #include "core/document_text.h"
 #include "core/text_search.h"
 
 #include <QRandomGenerator>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using zarvik::SearchDirection;
@@ -30,6 +32,12 @@ private slots:
     void replace_all();
     void document_bytes_agree_with_the_text();
     void replace_all_equals_string_replacement();
+    void engine_giving_up_is_no_answer_data();
+    void engine_giving_up_is_no_answer();
+    void empty_matching_expressions_take_few_calls_data();
+    void empty_matching_expressions_take_few_calls();
+    void a_search_stops_when_cancelled();
+    void broken_utf16_keeps_positions();
 };
 
 namespace {
@@ -310,6 +318,141 @@ void TestTextSearch::replace_all_equals_string_replacement()
         QCOMPARE(result.text.first(result.first), text.first(result.first));
         QCOMPARE(result.text.sliced(result.new_end), text.sliced(result.old_end));
     }
+}
+
+void TestTextSearch::engine_giving_up_is_no_answer_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("first"); // the match before the hard place
+    QTest::addColumn<qsizetype>("last");  // backward from the end; -1: the search meets the hard place
+    // A paragraph too long for the nested repetition: the engine's stack runs out there.
+    QString paragraph = u"<p>ok</p>\n<p>"_s;
+    for (int i = 0; i < 100000; ++i)
+        paragraph += u"слово "_s;
+    paragraph += u"</p>\n<p>end</p>"_s;
+    QTest::newRow("nested repetition, long paragraph")
+        << u"<p>(\\w+ ?)+</p>"_s << paragraph << 0_z << paragraph.size() - 10;
+    // Exponential backtracking: past the match limit at the run of letters.
+    QTest::newRow("catastrophic backtracking")
+        << u"(a+)+$"_s << (u"a\nx "_s + QString(30, u'a') + u"!\nb a"_s) << 0_z << -1_z;
+}
+
+void TestTextSearch::engine_giving_up_is_no_answer()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(qsizetype, first);
+    QFETCH(qsizetype, last);
+    const SearchRule rule = rule_for(pattern, expression);
+    // Before the hard place the match is found; from just after it the search reaches the hard place and
+    // must not say "not found", nor wrap round to the first match.
+    QCOMPARE(rule.find(text, 0, SearchDirection::Forward).position, first);
+    const SearchMatch after = rule.find(text, first + 1, SearchDirection::Forward);
+    QCOMPARE(after.status, zarvik::SearchStatus::TooComplex);
+    QVERIFY(!after.found());
+    // Backward, the windows before the end may hold the last match without reaching the hard place.
+    const SearchMatch backward = rule.find(text, text.size(), SearchDirection::Backward);
+    QCOMPARE(backward.position, last);
+    QCOMPARE(backward.status, last < 0 ? zarvik::SearchStatus::TooComplex : zarvik::SearchStatus::Complete);
+    // Replacing every match replaces none: some matches could not be looked for.
+    const SearchRule::ReplaceAll all = rule.replace_all(text, u"x"_s);
+    QCOMPARE(all.status, zarvik::SearchStatus::TooComplex);
+    QCOMPARE(all.count, 0);
+    QCOMPARE(all.text, text);
+    QCOMPARE(zarvik::search_status_message(all.status), u"Выражение слишком сложно для этого текста."_s);
+}
+
+void TestTextSearch::empty_matching_expressions_take_few_calls_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<qsizetype>("position"); // of the first non-empty match; -1: none
+    QTest::newRow("Ъ*") << u"Ъ*"_s << 0_z;
+    QTest::newRow("\\b") << u"\\b"_s << -1_z;
+    QTest::newRow("^") << u"^"_s << -1_z;
+    QTest::newRow("(?=b)|b") << u"(?=b)|b"_s << 1_z;
+}
+
+void TestTextSearch::empty_matching_expressions_take_few_calls()
+{
+    QFETCH(QString, pattern);
+    QFETCH(qsizetype, position);
+    // Words on short lines; a lone Ъ near the end, where a forward search from the start must get to.
+    QString text;
+    while (text.size() < 1'000'000)
+        text += u"ab cd\n"_s;
+    const qsizetype mark = text.size() - 3;
+    text.insert(mark, u'Ъ');
+    const SearchRule rule = rule_for(pattern, expression);
+    const qsizetype expected = position < 0 ? -1 : pattern == u"Ъ*"_s ? mark : position;
+
+    // Each empty match asked for on its own made a search cost a call per position, each call re-reading
+    // the rest of the text: a few calls now, whatever the length.
+    zarvik::SearchControl forward;
+    QCOMPARE(rule.find(text, 0, SearchDirection::Forward, &forward).position, expected);
+    QVERIFY2(forward.engine_calls() <= 2, qPrintable(QString::number(forward.engine_calls())));
+    zarvik::SearchControl backward;
+    const SearchMatch last = rule.find(text, text.size(), SearchDirection::Backward, &backward);
+    QCOMPARE(last.found(), expected >= 0);
+    // Windows doubling from 4096 units: about log2(text / 4096) of them, a call each when nothing is in it.
+    QVERIFY2(backward.engine_calls() <= 24 || pattern == u"(?=b)|b"_s,
+             qPrintable(QString::number(backward.engine_calls())));
+
+    // Replacing every match costs a call or two per match, as QString::replace counts them.
+    zarvik::SearchControl all;
+    const SearchRule::ReplaceAll replaced = rule.replace_all(text, u"|"_s, &all);
+    QCOMPARE(replaced.status, zarvik::SearchStatus::Complete);
+    QVERIFY(replaced.count > 0);
+    QVERIFY2(all.engine_calls() <= 2 * replaced.count + 2, qPrintable(QString::number(all.engine_calls())));
+}
+
+void TestTextSearch::a_search_stops_when_cancelled()
+{
+    QString text;
+    while (text.size() < 4'000'000)
+        text += u"ab "_s;
+    const SearchRule rule = rule_for(u"\\b"_s, expression);
+
+    // Stopped from another thread while it runs: no part of the replacement is given.
+    zarvik::SearchControl control;
+    SearchRule::ReplaceAll result;
+    std::thread worker([&] { result = rule.replace_all(text, u"|"_s, &control); });
+    while (control.engine_calls() < 1000)
+        std::this_thread::yield();
+    control.cancel();
+    worker.join();
+    QCOMPARE(result.status, zarvik::SearchStatus::Cancelled);
+    QCOMPARE(result.count, 0);
+    QCOMPARE(result.text, text);
+    QVERIFY2(control.engine_calls() < text.size() / 3, qPrintable(QString::number(control.engine_calls())));
+    QCOMPARE(zarvik::search_status_message(result.status), u"Поиск прерван."_s);
+
+    // A search stopped before it starts asks the engine nothing.
+    zarvik::SearchControl stopped;
+    stopped.cancel();
+    const SearchMatch match = rule_for(u"b"_s, expression).find(text, 0, SearchDirection::Backward, &stopped);
+    QCOMPARE(match.status, zarvik::SearchStatus::Cancelled);
+    QVERIFY(!match.found());
+    QCOMPARE(stopped.engine_calls(), 1);
+}
+
+void TestTextSearch::broken_utf16_keeps_positions()
+{
+    // A lone surrogate is read as U+FFFD: the text is never handed to the engine unchecked as it is, and the
+    // positions after it are the editor's.
+    QString text = u"ab"_s;
+    text += QChar(0xD800);
+    text += u"cd "_s;
+    text += QChar(0xDC00);
+    text += u" cd"_s;
+    const SearchRule rule = rule_for(u"c(d)"_s, expression);
+    QCOMPARE(rule.find(text, 0, SearchDirection::Forward).position, 3);
+    QCOMPARE(rule.find(text, text.size(), SearchDirection::Backward).position, 8);
+    QCOMPARE(rule.replacement_at(text, 8, 2, u"\\1"_s), std::optional<QString>(u"d"_s));
+    const SearchRule::ReplaceAll all = rule.replace_all(text, u"x"_s);
+    QCOMPARE(all.count, 2);
+    QCOMPARE(all.text.first(3), text.first(3)); // the lone surrogate before the first match kept
+    QCOMPARE(all.text.sliced(3), u"x "_s + QChar(QChar::ReplacementCharacter) + u" x"_s);
 }
 
 ZARVIK_CORE_TEST_MAIN(TestTextSearch)

@@ -1,4 +1,5 @@
-// The find window: its form, the search and its message, focus, and the field's keys.
+// The find window: its form, the search and its message, focus, the field's keys (Enter searches, Esc
+// closes), and the selected word it opens on.
 #include "test_environment.h"
 #include "ui_test_support.h"
 
@@ -31,7 +32,9 @@ private slots:
     void field_emptied_on_close_and_focused_on_show_data();
     void field_emptied_on_close_and_focused_on_show();
     void find_again_keeps_the_field();
-    void enter_does_not_search_and_escape_does_not_close();
+    void enter_searches_and_escape_closes();
+    void opens_on_the_selected_word_data();
+    void opens_on_the_selected_word();
 
 private:
     static EditorView *memo() { return window_form->Memo1; }
@@ -265,26 +268,86 @@ void TestFind::find_again_keeps_the_field()
     QCOMPARE(find1->find_edit->text(), u"title"_s);
 }
 
-void TestFind::enter_does_not_search_and_escape_does_not_close()
+void TestFind::enter_searches_and_escape_closes()
 {
-    QTest::keyClicks(find1->find_edit, u"BODY"_s);
-    // A search for "BODY" would answer with a box, inside the key press that started it.
+    memo()->set_text(u"one two"_s);
+    QTest::keyClicks(find1->find_edit, u"two"_s);
     auto box = zarvik_test::answer_message_box(QMessageBox::Yes);
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        memo()->set_caret(0);
         QTest::keyClick(find1->find_edit, key);
-        QTest::keyClick(find1, key);
-        QVERIFY(!*box);
+        QCOMPARE(memo()->selection_start(), 4);
+        QCOMPARE(memo()->selected_text(), u"two"_s);
     }
     QCoreApplication::sendPostedEvents();
     QVERIFY(!*box);
-    QVERIFY(find1->isVisible());
-    QCOMPARE(find1->find_edit->text(), u"BODY"_s);
+    QCOMPARE(QApplication::activeWindow(), find1); // the keys stay here for the next search
+    QCOMPARE(QApplication::focusWidget(), find1->find_edit);
 
-    // The keys do arrive: the focused button answers Enter.
-    find1->find_edit->setText(u"title"_s);
-    find1->find_btn->setFocus();
-    QTest::keyClick(find1->find_btn, Qt::Key_Return);
-    QCOMPARE(memo()->selected_text(), u"title"_s);
+    // Enter on a text that does not occur answers with the box, as the button does.
+    find1->find_edit->setText(u"BODY"_s);
+    zarvik_test::cancel_pending_answers();
+    QString said;
+    auto shown = zarvik_test::answer_message_box(QMessageBox::Yes, &said);
+    QTest::keyClick(find1->find_edit, Qt::Key_Return);
+    QVERIFY(*shown);
+    QCOMPARE(said, u"Строка BODY не найдена!"_s);
+
+    // A focused button still answers Enter itself: Отмена closes.
+    find1->cansel_btn->setFocus();
+    QTest::keyClick(find1->cansel_btn, Qt::Key_Return);
+    QVERIFY(!find1->isVisible());
+
+    // Esc closes the window from the field and from a button, emptying the field as closing does.
+    for (bool from_field : {true, false}) {
+        open_find();
+        QTest::keyClicks(find1->find_edit, u"one"_s);
+        QWidget *focused = from_field ? static_cast<QWidget *>(find1->find_edit) : find1->find_btn;
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QVERIFY2(!find1->isVisible(), from_field ? "from the field" : "from the button");
+        QVERIFY(find1->find_edit->text().isEmpty());
+    }
+    QCOMPARE(memo()->text(), u"one two"_s);
+}
+
+void TestFind::opens_on_the_selected_word_data()
+{
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("field");
+    // In "<p>один два</p>\nтри"
+    QTest::newRow("a word") << 3 << 7 << u"один"_s;
+    QTest::newRow("a phrase, selected backwards") << 11 << 3 << u"один два"_s;
+    QTest::newRow("nothing selected") << 5 << 5 << QString();
+    QTest::newRow("over a line break") << 8 << 17 << QString();
+    QTest::newRow("only blanks") << 7 << 8 << QString();
+}
+
+void TestFind::opens_on_the_selected_word()
+{
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(QString, field);
+    find1->close();
+    // The field's own reaction to losing the active window, queued, comes before a user could reopen it.
+    QTRY_VERIFY(!find1->isActiveWindow());
+    QCoreApplication::processEvents();
+    memo()->set_text(u"<p>один два</p>\nтри"_s);
+    memo()->set_selection(anchor, caret);
+    open_find();
+    QCOMPARE(find1->find_edit->text(), field);
+    QTRY_COMPARE(QApplication::focusWidget(), find1->find_edit);
+    // All of it selected: typing replaces it, Enter searches for it.
+    QCOMPARE(find1->find_edit->selectedText(), field);
+    if (field.isEmpty())
+        return;
+    QTest::keyClick(find1->find_edit, Qt::Key_Return);
+    QCOMPARE(memo()->selected_text(), field);
+    // Open already, the window keeps what the field holds.
+    find1->find_edit->setText(u"три"_s);
+    open_find();
+    QCOMPARE(find1->find_edit->text(), u"три"_s);
 }
 
 ZARVIK_TEST_MAIN(TestFind)

@@ -1,10 +1,13 @@
 // "Найти далее" and "Найти ранее" from the caret with their wrap notice, and the replace window: its keys,
-// its messages, and a replacement of every match that is one change for both undos.
+// its messages, and a replacement of every match that is one change for both undos. Searches with an
+// expression run on a thread: a slow one offers Прервать, an edit meanwhile is not undone by its answer, and
+// an engine that gave up is said so.
 #include "test_environment.h"
 #include "ui_test_support.h"
 
 #include "core/recovery.h"
 #include "ui/edit_window.h"
+#include "ui/editor_search.h"
 #include "ui/find_form.h"
 #include "ui/forms.h"
 #include "ui/main_panel.h"
@@ -15,7 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +40,11 @@ private slots:
     void replace_all_is_one_change();
     void replace_all_of_nothing_says_so();
     void invalid_expression_is_reported_in_the_window();
+    void quick_presses_of_f3_keep_one_notice();
+    void a_slow_search_offers_to_stop();
+    void an_edit_during_a_search_is_kept_data();
+    void an_edit_during_a_search_is_kept();
+    void too_complex_an_expression_is_said();
 
 private:
     static EditorView *memo() { return window_form->Memo1; }
@@ -59,6 +69,18 @@ private:
         }
         return texts;
     }
+    // Holds every search at its start until the test lets it go.
+    inline static QSemaphore gate_{0};
+    inline static std::atomic<int> started_{0};
+    static void hold_searches()
+    {
+        gate_.acquire(gate_.available());
+        started_ = 0;
+        EditorSearch::set_start_hook([] {
+            ++started_;
+            gate_.acquire();
+        });
+    }
     static void open_replace()
     {
         main_form->E_replace->trigger();
@@ -77,6 +99,9 @@ void TestReplace::init()
 
 void TestReplace::cleanup()
 {
+    // A search held by a test is let go, so its thread ends.
+    EditorSearch::set_start_hook(nullptr);
+    gate_.release(1000);
     zarvik_test::cancel_pending_answers();
     take_notices();
     window_form->set_modified(false);
@@ -328,6 +353,134 @@ void TestReplace::invalid_expression_is_reported_in_the_window()
     QTest::mouseClick(replace1->find_btn, Qt::LeftButton);
     QCOMPARE(memo()->selection_start(), 0);
     QCOMPARE(memo()->selected_text(), u"(мир"_s);
+}
+
+void TestReplace::quick_presses_of_f3_keep_one_notice()
+{
+    memo()->set_text(u"один мир два"_s);
+    QVERIFY(QTest::qWaitForWindowActive(main_form));
+    main_form->E_find->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(find1));
+    QTRY_COMPARE(QApplication::activeWindow(), find1);
+    find1->find_edit->setText(u"мир"_s);
+    QTest::mouseClick(find1->find_btn, Qt::LeftButton);
+    QCOMPARE(memo()->selection_start(), 5);
+    // The only match: each F3 goes round the end back to it, and the keys stay in the find window.
+    for (int press = 0; press < 3; ++press)
+        QTest::keyClick(find1->find_edit, Qt::Key_F3);
+    QCOMPARE(memo()->selection_start(), 5);
+    QCOMPARE(QApplication::activeWindow(), find1);
+    QTRY_VERIFY(notice_shown());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(take_notices(), QStringList{zarvik::wrap_notice(zarvik::SearchDirection::Forward)});
+}
+
+void TestReplace::a_slow_search_offers_to_stop()
+{
+    memo()->set_text(u"мир, мир"_s);
+    memo()->set_caret(1);
+    open_replace();
+    replace1->find_edit->setText(u"м.р"_s);
+    replace1->regex_check->setChecked(true);
+    hold_searches();
+    QTest::mouseClick(replace1->find_btn, Qt::LeftButton);
+    // The click has returned with the search still running: the window and the editor answer meanwhile.
+    QVERIFY(window_form->search().busy());
+    QCOMPARE(started_.load(), 1);
+    QCOMPARE(memo()->selection_start(), 1);
+    replace1->replace_edit->setText(u"свет"_s);
+    // A second request while it runs starts nothing more.
+    QTest::mouseClick(replace1->find_btn, Qt::LeftButton);
+    QCOMPARE(started_.load(), 1);
+
+    // After half a second Прервать is offered, and stops it.
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = replace1->findChild<QMessageBox *>(u"progress_box"_s)) && box->isVisible());
+    QCOMPARE(box->text(), u"Поиск…"_s);
+    QCOMPARE(box->buttons().size(), 1);
+    QAbstractButton *stop = box->buttons().constFirst();
+    QCOMPARE(stop->text(), u"Прервать"_s);
+    stop->click();
+    QVERIFY(!window_form->search().busy());
+    QCOMPARE(replace1->result_label->text(), u"Поиск прерван."_s);
+    QCOMPARE(memo()->selection_start(), 1);
+    QCOMPARE(memo()->selection_end(), 1);
+    // What the stopped search finds later is dropped.
+    gate_.release();
+    QTest::qWait(100);
+    QCOMPARE(memo()->selection_end(), 1);
+
+    // Esc in the box stops a search too; Заменить все replaces nothing then.
+    QTest::mouseClick(replace1->replace_all_btn, Qt::LeftButton);
+    QTRY_VERIFY((box = replace1->findChild<QMessageBox *>(u"progress_box"_s)) && box->isVisible());
+    QCOMPARE(box->text(), u"Замена всех совпадений…"_s);
+    QTest::keyClick(box, Qt::Key_Escape);
+    QCOMPARE(replace1->result_label->text(), u"Поиск прерван."_s);
+    gate_.release();
+    QTest::qWait(100);
+    QCOMPARE(memo()->text(), u"мир, мир"_s);
+}
+
+void TestReplace::an_edit_during_a_search_is_kept_data()
+{
+    QTest::addColumn<bool>("replacing");
+    QTest::newRow("Найти далее") << false;
+    QTest::newRow("Заменить все") << true;
+}
+
+void TestReplace::an_edit_during_a_search_is_kept()
+{
+    QFETCH(bool, replacing);
+    memo()->set_text(u"мир, мир"_s);
+    memo()->set_caret(1);
+    open_replace();
+    replace1->find_edit->setText(u"м.р"_s);
+    replace1->replace_edit->setText(u"свет"_s);
+    replace1->regex_check->setChecked(true);
+    hold_searches();
+    QTest::mouseClick(replacing ? replace1->replace_all_btn : replace1->find_btn, Qt::LeftButton);
+    QVERIFY(window_form->search().busy());
+    // Typed while the copy is searched: the answer about the old text must not land on the new one.
+    memo()->set_caret(0);
+    memo()->insert_text(u"мор "_s);
+    gate_.release(); // the first search ends; its answer is about an older text
+    QTRY_COMPARE(started_.load(), 2);
+    gate_.release(); // the search made again on the text as it stands
+    QTRY_VERIFY(!window_form->search().busy());
+    if (replacing) {
+        QCOMPARE(memo()->text(), u"свет свет, свет"_s);
+        QCOMPARE(replace1->result_label->text(), u"Заменено совпадений: 3."_s);
+    } else {
+        // From the caret after the typed text: the next match in the new text.
+        QCOMPARE(memo()->selection_start(), 4);
+        QCOMPARE(memo()->selected_text(), u"мир"_s);
+    }
+    QCOMPARE(window_form->document_text().text(), memo()->text());
+}
+
+void TestReplace::too_complex_an_expression_is_said()
+{
+    const QString text = u"a\nx "_s + QString(30, u'a') + u"!\nb a"_s;
+    memo()->set_text(text);
+    memo()->set_caret(1);
+    open_replace();
+    replace1->find_edit->setText(u"(a+)+$"_s);
+    replace1->replace_edit->setText(u"-"_s);
+    replace1->regex_check->setChecked(true);
+    const QString message = u"Выражение слишком сложно для этого текста."_s;
+    QTest::mouseClick(replace1->find_btn, Qt::LeftButton);
+    QTRY_COMPARE(replace1->result_label->text(), message);
+    QCOMPARE(memo()->selection_start(), 1);
+    // Not one of the matches is replaced: the one before the hard place would pass for all of them.
+    QSignalSpy changes(memo(), &EditorView::text_changed);
+    QTest::mouseClick(replace1->replace_all_btn, Qt::LeftButton);
+    QTRY_COMPARE(replace1->result_label->text(), message);
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(memo()->text(), text);
+    // F3 with the same query says so in a notice rather than "не найдена".
+    main_form->E_findnext->trigger();
+    QTRY_VERIFY(notice_shown());
+    QCOMPARE(take_notices(), QStringList{message});
 }
 
 ZARVIK_TEST_MAIN(TestReplace)
