@@ -71,7 +71,7 @@ bool is_foot_line(const QString &line)
 // The printed text as pdftotext lays it out, pages apart by form feeds; `with_feet`, with each page's foot.
 QString layout_text(const QString &pdf, bool with_feet = false)
 {
-    const QString text = run_tool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    QString text = run_tool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
     if (with_feet)
         return text;
     QStringList lines = text.split(u'\n');
