@@ -153,7 +153,8 @@ QString print_lines_to(QPrinter &printer, const QString &text, const QFont &font
             painter.end();
             return u"Выбранный принтер недоступен"_s;
         }
-        // The foot: the document's name at the left, the page's number at the right, on the bottom margin.
+        // The foot, at the bottom inside the margins: the document's name at the left, the page number at
+        // the right.
         painter.setFont(foot_font);
         const QString number = zarvik::page_number_text(index + 1, pages.size());
         const qreal number_width = foot_metrics.horizontalAdvance(number);
