@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace zarvik {
 
 namespace {
@@ -43,6 +45,15 @@ qsizetype fitting_length(QStringView text, qreal room, const std::function<qreal
     if (good > 0 && good < text.size() && text[good - 1].isHighSurrogate() && text[good].isLowSurrogate())
         --good;
     return good;
+}
+
+// Where a row that holds the first `fitting` units of `text` (but not all of it) ends at a space: the length
+// up to and with the last space among them or right after them (a space past the edge draws nothing), or 0
+// when there is none but at the very start, which would leave the row with nothing but a space.
+qsizetype length_to_last_space(QStringView text, qsizetype fitting)
+{
+    const qsizetype space = text.first(std::min(fitting + 1, text.size())).lastIndexOf(u' ');
+    return space > 0 ? space + 1 : 0;
 }
 
 // Units of the first character: two for a surrogate pair, one otherwise.
@@ -92,18 +103,23 @@ public:
     }
 
 private:
-    // Draws `text` from the current position, continuing on the next rows while it is too wide.
+    // Draws `text` from the current position, continuing on the next rows while it is too wide. A row ends
+    // after a space where one fits; text without one that started after a tab goes to the next row whole;
+    // only a word wider than a whole row is broken inside, where the row is full.
     void place(QStringView text)
     {
         while (!text.isEmpty()) {
             qsizetype length = fitting_length(text, area_.width() - x_, measurer_.width);
-            if (length == 0) {
-                if (x_ > 0) {
+            if (length < text.size()) {
+                if (const qsizetype at_space = length_to_last_space(text, length); at_space > 0) {
+                    length = at_space;
+                } else if (x_ > 0) {
                     end_row();
                     continue;
+                } else if (length == 0) {
+                    // Not even one character fits a whole row: draw one anyway so the text always advances.
+                    length = first_character_length(text);
                 }
-                // Not even one character fits a whole row: draw one anyway so the text always advances.
-                length = first_character_length(text);
             }
             keep_row_on_page();
             pages_.last().pieces.append(PrintPiece{x_, y_, text.first(length).toString()});
@@ -182,6 +198,19 @@ QList<PrintPage> lay_out_pages(const QStringList &lines, const TextMeasurer &mea
         }
     }
     return layout.take_pages();
+}
+
+QString printed_document_name(const QString &document_path)
+{
+    if (document_path.isEmpty())
+        return u"[Безымянный]"_s;
+    const qsizetype slash = document_path.lastIndexOf(u'/');
+    return document_path.sliced(slash + 1);
+}
+
+QString page_number_text(qsizetype page, qsizetype pages)
+{
+    return u"стр. %1 из %2"_s.arg(page).arg(pages);
 }
 
 QStringList printed_lines(QStringView document_text)

@@ -54,9 +54,9 @@ Tbody_form::Tbody_form(QWidget *parent) : WizardWindow(u"Тело"_s, QSize(467,
     cancel_btn = add_push_button("cancel_btn", u"Отмена"_s, QRect(224, 360, 137, 25));
 
     // Top to bottom, as the fields stand: a keyboard user meets them in the order the eye reads them.
-    set_tab_order({pic_edit, bg_color_box, text_color_box, link_color_box, visited_link_color_box,
-                   active_link_color_box, title_edit, id_edit, class_edit, left_margin_edit, top_margin_edit,
-                   watermark_check, ok_btn, cancel_btn});
+    set_tab_order({pic_edit, open_dialog_start_btn, bg_color_box, text_color_box, link_color_box,
+                   visited_link_color_box, active_link_color_box, title_edit, id_edit, class_edit,
+                   left_margin_edit, top_margin_edit, watermark_check, ok_btn, cancel_btn});
 
     connect(open_dialog_start_btn, &QToolButton::clicked, this, &Tbody_form::open_dialog_start_btnClick);
     connect(ok_btn, &QPushButton::clicked, this, &Tbody_form::ok_btnClick);

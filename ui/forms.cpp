@@ -141,9 +141,11 @@ void connect_forms()
     QObject::connect(main_form, &Tmain_form::spell_checker_changed, window_form->Memo1,
                      &EditorView::set_spell_checker);
     // The check gets the page from the strip and learns of each later change from the editor, so that
-    // findings about a text since changed are marked; a finding chosen there moves the editor's caret.
+    // findings about a text since changed are marked, and of New and Open from the strip, which take the
+    // findings away; a finding chosen there moves the editor's caret.
     QObject::connect(main_form, &Tmain_form::page_check_requested, check_form, &Tcheck_form::check_page);
     QObject::connect(window_form, &Twindow_form::text_revised, check_form, &Tcheck_form::set_page_revision);
+    QObject::connect(main_form, &Tmain_form::document_replaced, check_form, &Tcheck_form::forget_findings);
     QObject::connect(check_form, &Tcheck_form::go_to_requested, window_form, [](int line, int column) {
         main_form->show_editor(); // the browser view may stand in its place
         window_form->move_caret_to(line, column);

@@ -47,8 +47,8 @@ Timg_form::Timg_form(QWidget *parent) : WizardWindow(u"Рисунок"_s, QSize(
     cancel_btn = add_push_button("cancel_btn", u"Отмена"_s, QRect(256, 184, 137, 25));
 
     // Top to bottom, each row left to right, as the fields stand.
-    set_tab_order({source_edit, alt_edit, width_edit, vspace_edit, height_edit, hspace_edit, border_edit,
-                   UpDown1, align_box, ok_btn, cancel_btn});
+    set_tab_order({source_edit, opendlg_btn, alt_edit, width_edit, vspace_edit, height_edit, hspace_edit,
+                   border_edit, UpDown1, align_box, ok_btn, cancel_btn});
 
     connect(opendlg_btn, &QToolButton::clicked, this, &Timg_form::opendlg_btnClick);
     connect(ok_btn, &QPushButton::clicked, this, &Timg_form::ok_btnClick);

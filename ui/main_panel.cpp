@@ -9,6 +9,7 @@
 #include "core/layout.h"
 #include "core/page_template.h"
 #include "core/preview_paths.h"
+#include "core/print_layout.h"
 #include "ui/browser_window.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
@@ -377,7 +378,7 @@ void Tmain_form::T_fontClick()
 
 void Tmain_form::F_printClick()
 {
-    print_editor_text(this, editor_->Memo1);
+    print_editor_text(this, editor_->Memo1, zarvik::printed_document_name(document_path_));
 }
 
 void Tmain_form::F_printersetupClick()

@@ -153,6 +153,9 @@ public:
 signals:
     // The document path changed (Open, Save As, New); empty for an untitled document.
     void document_path_changed(const QString &path);
+    // Another document took the editor's place (New, Open): what was found about the previous one no longer
+    // applies.
+    void document_replaced();
     // The page to check, as UTF-8, and the editor's revision of it (Twindow_form::revision).
     void page_check_requested(const QByteArray &utf8, quint64 revision);
     // The editor's spell checker: the checker when T_spelling is on and the dictionaries are read, else null.

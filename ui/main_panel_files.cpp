@@ -62,6 +62,7 @@ void Tmain_form::F_newClick()
     disk_stamp_ = {};
     emit document_path_changed(document_path_);
     browser_->forget_place();
+    emit document_replaced();
     editor_->remove_recovery_copy();
 }
 
@@ -90,6 +91,7 @@ void Tmain_form::open_document(const QString &path)
     set_captions(zarvik::document_caption(path));
     emit document_path_changed(document_path_);
     browser_->forget_place();
+    emit document_replaced();
     if (loaded.replaced_line > 0)
         show_notice(QMessageBox::Warning, zarvik::replaced_surrogates_notice(path, loaded), this);
 }

@@ -26,6 +26,7 @@ namespace {
 enum Column { LineColumn, CharacterColumn, SeverityColumn, TextColumn };
 constexpr int line_role = Qt::UserRole;
 constexpr int column_role = Qt::UserRole + 1;
+constexpr int document_role = Qt::UserRole + 2; // which document the finding is about
 
 QString summary(const zarvik::PageCheck &check)
 {
@@ -103,6 +104,7 @@ void Tcheck_form::check_page(const QByteArray &utf8, quint64 revision)
     checked_revision_ = revision;
     page_revision_ = revision;
     progress_shown_ = false;
+    outdated_ = false;
 
     // No shell: the program and its (empty) argument list as they are.
     process_ = new QProcess(this);
@@ -122,6 +124,44 @@ void Tcheck_form::check_page(const QByteArray &utf8, quint64 revision)
 void Tcheck_form::set_page_revision(quint64 revision)
 {
     page_revision_ = revision;
+    // A running check compares the revisions when it answers; shown findings are marked now.
+    if (outdated_ || checking() || problem_list->topLevelItemCount() == 0 || revision == checked_revision_)
+        return;
+    mark_outdated();
+    result_label->setText(summary_ + u" Страница изменилась после проверки: замечания относятся к прежнему "
+                                     u"тексту, их строки могли сдвинуться."_s);
+}
+
+void Tcheck_form::mark_outdated()
+{
+    outdated_ = true;
+    const QBrush faded = palette().brush(QPalette::Disabled, QPalette::Text);
+    for (int index = 0; index < problem_list->topLevelItemCount(); ++index) {
+        QTreeWidgetItem *item = problem_list->topLevelItem(index);
+        for (int column = 0; column < problem_list->columnCount(); ++column) {
+            item->setForeground(column, faded);
+            // What the fading shows, for those who hear the list.
+            item->setData(column, Qt::AccessibleDescriptionRole, u"относится к прежнему тексту"_s);
+        }
+    }
+}
+
+void Tcheck_form::forget_findings()
+{
+    ++document_;
+    const bool was_checking = checking();
+    const bool had_something = was_checking || problem_list->topLevelItemCount() > 0 || !summary_.isEmpty();
+    stop_process();
+    problem_list->clear();
+    outdated_ = false;
+    summary_.clear();
+    abort_button->hide();
+    if (had_something)
+        result_label->setText(
+            u"В редакторе другая страница: замечания к прежней убраны. Чтобы проверить эту, "
+            u"выберите «Проверить страницу»."_s);
+    if (was_checking)
+        emit check_ended();
 }
 
 void Tcheck_form::abort_check()
@@ -219,6 +259,7 @@ void Tcheck_form::show_findings(const zarvik::PageCheck &check)
                                  zarvik::severity_text(problem.severity), zarvik::problem_text(problem)});
         item->setData(LineColumn, line_role, problem.line);
         item->setData(LineColumn, column_role, problem.column);
+        item->setData(LineColumn, document_role, document_);
         item->setTextAlignment(LineColumn, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(CharacterColumn, Qt::AlignRight | Qt::AlignVCenter);
         // The checker's own words stay at hand where ours are shorter.
@@ -229,9 +270,11 @@ void Tcheck_form::show_findings(const zarvik::PageCheck &check)
     if (!items.isEmpty())
         problem_list->setCurrentItem(items.constFirst());
     QString text = summary(check);
-    if (page_revision_ != checked_revision_)
+    if (page_revision_ != checked_revision_) {
         text += u" Страница изменилась во время проверки: замечания относятся к прежнему тексту, их строки "
                 u"могли сдвинуться."_s;
+        mark_outdated();
+    }
     finish(text);
 }
 
@@ -243,6 +286,7 @@ void Tcheck_form::show_failure(const QString &reason)
 
 void Tcheck_form::finish(const QString &summary)
 {
+    summary_ = summary;
     result_label->setText(summary);
     abort_button->hide();
     // A check that answered at once brings its findings to the keyboard, as a dialog would; after a long one
@@ -274,6 +318,9 @@ void Tcheck_form::present(bool activate)
 void Tcheck_form::problem_listDblClick(QTreeWidgetItem *item)
 {
     const int line = item->data(LineColumn, line_role).toInt();
+    // A finding about another document has no place in this one.
+    if (item->data(LineColumn, document_role).toULongLong() != document_)
+        return;
     if (line > 0)
         emit go_to_requested(line, qMax(1, item->data(LineColumn, column_role).toInt()));
 }

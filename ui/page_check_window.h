@@ -33,8 +33,14 @@ public:
     // page_check_progress_delay_ms shows the window with its progress and "Прервать" (without taking the
     // keyboard from the editor); one that runs past the time limit is ended.
     void check_page(const QByteArray &utf8, quint64 revision);
-    // The editor's text is now at `revision`.
+    // The editor's text is now at `revision`: findings about an earlier text are marked as outdated (their
+    // lines may have moved), in the list and in the summary.
     void set_page_revision(quint64 revision);
+    // Another document is in the editor (New, Open): ends a running check and empties the list, so that no
+    // finding about the previous page can move the caret in this one.
+    void forget_findings();
+    // Whether the findings listed are about an earlier text than the editor's.
+    bool findings_outdated() const { return outdated_; }
     // Ends the running check, if any ("Прервать").
     void abort_check();
     bool checking() const { return process_ != nullptr; }
@@ -48,7 +54,7 @@ public:
 
 signals:
     void go_to_requested(int line, int column);
-    // A check ended: with its findings, a failure, or by "Прервать".
+    // A check ended: with its findings, a failure, by "Прервать", or because another document came.
     void check_ended();
 
 protected:
@@ -64,6 +70,7 @@ private:
     void show_failure(const QString &reason);
     void finish(const QString &summary);
     void present(bool activate);
+    void mark_outdated();
 
     QProcess *process_ = nullptr;
     QTimer *progress_timer_ = nullptr;
@@ -72,6 +79,9 @@ private:
     int time_limit_ms_;
     quint64 checked_revision_ = 0;
     quint64 page_revision_ = 0;
+    QString summary_;      // the result label's text before any outdated note
+    quint64 document_ = 0; // counts the documents seen, New and Open each starting one
+    bool outdated_ = false;
     bool progress_shown_ = false;
     bool placed_ = false;
 };

@@ -13,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +51,19 @@ QString editor_text(const EditorView *editor)
     return editor->text();
 }
 
+// The foot's font: the text's face, plain, no larger than 9 points.
+QFont footer_font(const QFont &text_font)
+{
+    QFont font = text_font;
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    if (font.pointSizeF() > 9 || font.pointSizeF() <= 0)
+        font.setPointSizeF(9);
+    return font;
+}
+
 zarvik::TextMeasurer measurer_for(const QFontMetricsF &metrics, qreal character_height)
 {
     zarvik::TextMeasurer measurer;
@@ -85,6 +99,9 @@ QPrinter &program_printer()
     if (!printer) {
         printer = new QPrinter(QPrinter::HighResolution);
         printer->setCopyCount(1);
+        // Qt's own default, 10 points, is about the least a printer can reach: a printout needs room to be
+        // held and punched. The page set-up shows these and may change them.
+        printer->setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         // Released with the application, while the print system it talks to is still there.
         qAddPostRoutine([] {
             delete printer;
@@ -104,7 +121,8 @@ void set_printing_in_progress(bool running)
     job_running = running;
 }
 
-QString print_lines_to(QPrinter &printer, const QString &text, const QFont &font, const QColor &colour)
+QString print_lines_to(QPrinter &printer, const QString &text, const QFont &font, const QColor &colour,
+                       const QString &document_name)
 {
     if (job_running)
         return in_progress_message();
@@ -116,14 +134,18 @@ QString print_lines_to(QPrinter &printer, const QString &text, const QFont &font
     // An empty line advances by the font's own size, without the leading the drawn rows carry.
     const qreal character_height =
         font.pointSizeF() > 0 ? font.pointSizeF() * printer.resolution() / 72.0 : metrics.height();
-    const QSizeF area = printer.pageRect(QPrinter::DevicePixel).size();
+    // Inside the page set-up's margins (the painter's origin is that rectangle's corner), less the foot.
+    const QSizeF page = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+    const QFont foot_font = footer_font(font);
+    const QFontMetricsF foot_metrics(foot_font, &printer);
+    const qreal foot_band = foot_metrics.height() * 1.5; // the foot's row and half a row above it
+    const QSizeF area(page.width(), std::max(page.height() - foot_band, 1.0));
     const QList<zarvik::PrintPage> pages =
         zarvik::lay_out_pages(zarvik::printed_lines(text), measurer_for(metrics, character_height), area);
 
     QPainter painter;
     if (!painter.begin(&printer))
         return u"Выбранный принтер недоступен"_s;
-    painter.setFont(font);
     painter.setPen(colour);
     const qreal ascent = metrics.ascent();
     for (qsizetype index = 0; index < pages.size(); ++index) {
@@ -131,6 +153,18 @@ QString print_lines_to(QPrinter &printer, const QString &text, const QFont &font
             painter.end();
             return u"Выбранный принтер недоступен"_s;
         }
+        // The foot, at the bottom inside the margins: the document's name at the left, the page number at
+        // the right.
+        painter.setFont(foot_font);
+        const QString number = zarvik::page_number_text(index + 1, pages.size());
+        const qreal number_width = foot_metrics.horizontalAdvance(number);
+        const qreal baseline = page.height() - foot_metrics.descent();
+        painter.drawText(QPointF(page.width() - number_width, baseline), number);
+        const qreal name_room = page.width() - number_width - foot_metrics.averageCharWidth() * 4;
+        if (name_room > 0)
+            painter.drawText(QPointF(0, baseline),
+                             foot_metrics.elidedText(document_name, Qt::ElideMiddle, name_room));
+        painter.setFont(font);
         for (const zarvik::PrintPiece &piece : pages[index].pieces)
             painter.drawText(QPointF(piece.x, piece.y + ascent), piece.text);
     }
@@ -139,7 +173,7 @@ QString print_lines_to(QPrinter &printer, const QString &text, const QFont &font
     return {};
 }
 
-void print_editor_text(QWidget *parent, EditorView *editor)
+void print_editor_text(QWidget *parent, EditorView *editor, const QString &document_name)
 {
     if (job_running) {
         show_error(in_progress_message(), parent);
@@ -156,7 +190,7 @@ void print_editor_text(QWidget *parent, EditorView *editor)
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString error = print_lines_to(printer, editor_text(editor), printer_font(editor),
-                                         editor->palette().color(QPalette::Text));
+                                         editor->palette().color(QPalette::Text), document_name);
     if (!error.isEmpty())
         show_error(error, parent);
 }

@@ -16,8 +16,33 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A tool button that Enter presses as well as Space: from the keyboard it is the way to the picture dialog,
+// and Enter is what a user tries first on a button.
+class PictureButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            animateClick();
+            return;
+        }
+        QToolButton::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
 WizardWindow::WizardWindow(const QString &caption, QSize client_size, QPoint position, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    // A close box of its own, which hides the wizard as "Отмена" does: some window managers give a tool
+    // window without one no way to be closed from its frame at all.
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(caption);
     setFixedSize(client_size);
@@ -79,11 +104,11 @@ QPushButton *WizardWindow::add_push_button(const char *name, const QString &text
 
 QToolButton *WizardWindow::add_picture_button(const char *name, QRect geometry)
 {
-    auto *button = new QToolButton(this);
+    auto *button = new PictureButton(this);
     button->setObjectName(QLatin1StringView(name));
     button->setIcon(QIcon(u":/icons/browse.svg"_s));
     button->setIconSize(QSize(16, 16));
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::StrongFocus);
     button->setAccessibleName(u"Выбрать рисунок"_s);
     button->setGeometry(geometry);
     return button;
@@ -125,6 +150,16 @@ void WizardWindow::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     if (!event->spontaneous())
         hidden_with_program_ = parentWidget() && parentWidget()->isMinimized();
+}
+
+void WizardWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Reached only by an Esc no control took (an open list's Esc closes the list first).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool WizardWindow::focusNextPrevChild(bool next)

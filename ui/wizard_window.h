@@ -1,4 +1,4 @@
-// What the four wizards share: a fixed-size tool window without caption buttons, laid out at pixel places.
+// What the four wizards share: a fixed-size tool window with a close box alone, laid out at pixel places.
 #pragma once
 
 #include <QList>
@@ -34,13 +34,16 @@ protected:
     QComboBox *add_list(const char *name, QRect geometry, const QStringList &items);
     // "Принять" / "Отмена": answers Enter only while it has the focus, never Escape.
     QPushButton *add_push_button(const char *name, const QString &text, QRect geometry);
-    // The small picture button that opens the picture dialog; like the design's, it takes no focus.
+    // The small picture button that opens the picture dialog. It takes the focus, so that the keyboard
+    // reaches the dialog too (Space or Enter); its place in the tab order is the caller's.
     QToolButton *add_picture_button(const char *name, QRect geometry);
     // Chains the controls in this tab order; the first one shown takes the focus at every opening.
     void set_tab_order(std::initializer_list<QWidget *> controls);
 
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    // Esc closes (hides) the wizard as its "Отмена" and its close box do: nothing is inserted.
+    void keyPressEvent(QKeyEvent *event) override;
     // Tab and Shift+Tab follow the tab order over the controls shown (a field that hid itself is passed).
     bool focusNextPrevChild(bool next) override;
 

@@ -25,6 +25,7 @@ private slots:
     void unencodable_question_quotes_the_character();
     void preview_path_data();
     void preview_path();
+    void help_page_is_found_data();
     void help_page_is_found();
 };
 
@@ -114,22 +115,45 @@ void TestDocumentBytes::preview_path()
     QCOMPARE(zarvik::preview_document_path(document, start_folder), address);
 }
 
-// The page under the start-up folder wins; else the installed copy beside the program; else the first path.
+void TestDocumentBytes::help_page_is_found_data()
+{
+    // Paths below a temporary root: the program lies in prefix/bin, started in the folder "start".
+    QTest::addColumn<QStringList>("pages"); // the help pages that exist
+    QTest::addColumn<QString>("shown");
+    const QString start = u"start/help/hs.html"_s;
+    const QString own = u"prefix/bin/help/hs.html"_s;
+    const QString above = u"prefix/help/hs.html"_s;
+    const QString installed = u"prefix/share/zarvik/help/hs.html"_s;
+    QTest::newRow("none: the start folder's, to be named as missing") << QStringList() << start;
+    QTest::newRow("start folder only") << QStringList{start} << start;
+    QTest::newRow("the start folder's first") << QStringList{start, own, above, installed} << start;
+    QTest::newRow("a build tree: beside the program") << QStringList{own} << own;
+    QTest::newRow("beside the program before above it") << QStringList{own, above, installed} << own;
+    QTest::newRow("unpacked: above the program's folder") << QStringList{above, installed} << above;
+    QTest::newRow("installed") << QStringList{installed} << installed;
+    QTest::newRow("a folder by the name is no page") << QStringList{own + u'/', installed} << installed;
+}
+
+// Started from a documents folder, the program still finds the help page it came with.
 void TestDocumentBytes::help_page_is_found()
 {
+    QFETCH(QStringList, pages);
+    QFETCH(QString, shown);
     QTemporaryDir root;
-    const QString start_help = root.filePath(u"start/help/hs.html"_s);
-    const QString program = root.filePath(u"prefix/bin"_s);
-    const QString installed = root.filePath(u"prefix/share/zarvik/help/hs.html"_s);
-    QVERIFY(QDir().mkpath(program));
-
-    QCOMPARE(zarvik::help_page_path(start_help, program), start_help);
-    QVERIFY(QDir().mkpath(QFileInfo(installed).path()));
-    QVERIFY(zarvik_test::write_file(installed, "<html>installed</html>"));
-    QCOMPARE(zarvik::help_page_path(start_help, program), QFileInfo(installed).canonicalFilePath());
-    QVERIFY(QDir().mkpath(QFileInfo(start_help).path()));
-    QVERIFY(zarvik_test::write_file(start_help, "<html>beside</html>"));
-    QCOMPARE(zarvik::help_page_path(start_help, program), start_help);
+    const QDir base(root.path());
+    QVERIFY(base.mkpath(u"prefix/bin"_s) && base.mkpath(u"start"_s));
+    for (const QString &page : std::as_const(pages)) {
+        if (page.endsWith(u'/')) {
+            QVERIFY(base.mkpath(page));
+            continue;
+        }
+        QVERIFY(base.mkpath(QFileInfo(base.filePath(page)).path()));
+        QVERIFY(zarvik_test::write_file(base.filePath(page), "<html>help</html>"));
+    }
+    const QString start_help = base.filePath(u"start/help/hs.html"_s);
+    const QString expected =
+        shown == u"start/help/hs.html"_s ? start_help : QFileInfo(base.filePath(shown)).canonicalFilePath();
+    QCOMPARE(zarvik::help_page_path(start_help, base.filePath(u"prefix/bin"_s)), expected);
 }
 
 ZARVIK_CORE_TEST_MAIN(TestDocumentBytes)

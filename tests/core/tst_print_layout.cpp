@@ -61,6 +61,8 @@ private slots:
     void template_prints_on_one_page();
     void long_line_keeps_every_character();
     void wrapping_cost_follows_the_line_length();
+    void footer_texts_data();
+    void footer_texts();
 };
 
 void TestPrintLayout::printed_lines_split_data()
@@ -121,8 +123,24 @@ void TestPrintLayout::lays_out_pages_data()
         << QStringList{u"abcde"_s} << QSizeF(50, 300) << u"[abcde@0,0]"_s;
     QTest::newRow("wraps at the right edge") << QStringList{u"abcdefghijkl"_s, u"m"_s} << QSizeF(50, 300)
                                              << u"[abcde@0,0 fghij@0,12 kl@0,24 m@0,36]"_s;
-    QTest::newRow("wraps the rest after a tab")
-        << QStringList{u"\tabcd"_s} << QSizeF(100, 300) << u"[ab@80,0 cd@0,12]"_s;
+    QTest::newRow("a word too wide after a tab moves to the next row")
+        << QStringList{u"\tabcd"_s} << QSizeF(100, 300) << u"[abcd@0,7]"_s;
+    QTest::newRow("after text and a tab too")
+        << QStringList{u"ab\tcdefgh"_s} << QSizeF(100, 300) << u"[ab@0,0 cdefgh@0,12]"_s;
+
+    // Breaks at spaces: the space stays at the end of its row, the next row begins with the next word.
+    QTest::newRow("breaks after the last space that fits")
+        << QStringList{u"ab cd efgh"_s} << QSizeF(60, 300) << u"[ab cd @0,0 efgh@0,12]"_s;
+    QTest::newRow("a space just past the edge ends the row")
+        << QStringList{u"abcde fgh"_s} << QSizeF(50, 300) << u"[abcde @0,0 fgh@0,12]"_s;
+    QTest::newRow("a word wider than a row breaks where the row is full")
+        << QStringList{u"ab cdefghijkl"_s} << QSizeF(50, 300) << u"[ab @0,0 cdefg@0,12 hijkl@0,24]"_s;
+    QTest::newRow("a space at the row's start is no break")
+        << QStringList{u" abcdefg"_s} << QSizeF(50, 300) << u"[ abcd@0,0 efg@0,12]"_s;
+    QTest::newRow("a no-break space is no break")
+        << QStringList{u"abc\u00a0defgh"_s} << QSizeF(50, 300) << u"[abc\u00a0d@0,0 efgh@0,12]"_s;
+    QTest::newRow("words after a tab break at a space")
+        << QStringList{u"\tab cd"_s} << QSizeF(120, 300) << u"[ab @80,0 cd@0,12]"_s;
     QTest::newRow("tab past the edge moves the text to the next row")
         << QStringList{u"abcdefghi\tx"_s} << QSizeF(100, 300) << u"[abcdefghi@0,0 x@0,12]"_s;
     QTest::newRow("longest fitting prefix with uneven widths")
@@ -228,6 +246,23 @@ void TestPrintLayout::wrapping_cost_follows_the_line_length()
     QCOMPARE(pages.size(), 1);
     QCOMPARE(pages[0].pieces.size(), 1250);
     QCOMPARE_LT(measured, 20 * line.size());
+}
+
+void TestPrintLayout::footer_texts_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("saved") << u"/home/user/сайт/index.html"_s << u"index.html"_s;
+    QTest::newRow("untitled") << QString() << u"[Безымянный]"_s;
+    QTest::newRow("no folder") << u"page.htm"_s << u"page.htm"_s;
+}
+
+void TestPrintLayout::footer_texts()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QCOMPARE(zarvik::printed_document_name(path), name);
+    QCOMPARE(zarvik::page_number_text(2, 15), u"стр. 2 из 15"_s);
 }
 
 ZARVIK_CORE_TEST_MAIN(TestPrintLayout)

@@ -32,6 +32,9 @@ private slots:
     void too_deep_page_is_refused_while_typing_goes_on();
     void abort_ends_a_running_check();
     void a_new_check_replaces_the_running_one();
+    void findings_belong_to_their_document_data();
+    void findings_belong_to_their_document();
+    void an_edit_marks_the_findings_outdated();
     void failures_of_the_check_program_data();
     void failures_of_the_check_program();
 
@@ -240,6 +243,97 @@ void TestPageCheckWindow::a_new_check_replaces_the_running_one()
     QVERIFY2(check_form->result_label->text().startsWith(u"Замечаний: "_s),
              qPrintable(check_form->result_label->text()));
     QTRY_VERIFY(process_gone(u"first.pid"_s));
+}
+
+void TestPageCheckWindow::findings_belong_to_their_document_data()
+{
+    QTest::addColumn<bool>("open");    // else New
+    QTest::addColumn<bool>("running"); // the document is replaced while the check still runs
+    QTest::newRow("open") << true << false;
+    QTest::newRow("new") << false << false;
+    QTest::newRow("open while checking") << true << true;
+    QTest::newRow("new while checking") << false << true;
+}
+
+void TestPageCheckWindow::findings_belong_to_their_document()
+{
+    QFETCH(bool, open);
+    QFETCH(bool, running);
+    // The other page has lines enough for every finding of the first, so a stray move would land.
+    const QString other = folder_.filePath(u"other.html"_s);
+    {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<p>Другая</p>\n").repeated(10));
+    }
+    const QString page = u"<html>\n<body>\n<p>Кот</p>\n<img src=\"kot.png\">\n</body>\n</html>\n"_s;
+    QSignalSpy ended(check_form, &Tcheck_form::check_ended);
+    if (running) {
+        check_form->set_check_program(stand_in(u"slow"_s, "exec sleep 60"));
+        window_form->Memo1->set_text(page);
+        main_form->T_check->trigger();
+        QVERIFY(check_form->checking());
+    } else {
+        check(page);
+        QVERIFY(check_form->problem_list->topLevelItemCount() > 0);
+        ended.clear();
+    }
+
+    window_form->set_modified(false); // no question about saving
+    if (open)
+        main_form->open_document(other);
+    else
+        main_form->F_new->trigger();
+    QCOMPARE(window_form->Memo1->text().startsWith(u"<p>Другая</p>"_s), open);
+
+    QVERIFY(!check_form->checking());
+    QCOMPARE(ended.size(), running ? 1 : 0);
+    QCOMPARE(check_form->problem_list->topLevelItemCount(), 0);
+    QVERIFY2(check_form->result_label->text().startsWith(u"В редакторе другая страница"_s),
+             qPrintable(check_form->result_label->text()));
+    // Nothing about the first page turns up later either, nor moves the caret here.
+    QSignalSpy asked(check_form, &Tcheck_form::go_to_requested);
+    window_form->Memo1->set_caret(0);
+    QTest::qWait(200);
+    check_form->problem_list->setFocus();
+    QTest::keyClick(check_form->problem_list, Qt::Key_Return);
+    QCOMPARE(asked.size(), 0);
+    QCOMPARE(window_form->Memo1->caret_position(), 0);
+}
+
+void TestPageCheckWindow::an_edit_marks_the_findings_outdated()
+{
+    const QString page = u"<html>\n<body>\n<p>Кот</p>\n<img src=\"kot.png\">\n</body>\n</html>\n"_s;
+    check(page);
+    QTreeWidget *list = check_form->problem_list;
+    QVERIFY(list->topLevelItemCount() > 0);
+    QVERIFY(!check_form->findings_outdated());
+    const QString summary = check_form->result_label->text();
+    QVERIFY(!summary.contains(u"изменилась"_s));
+    const QBrush fresh = list->topLevelItem(0)->foreground(3);
+
+    window_form->Memo1->set_caret(0);
+    QTest::keyClick(window_form->Memo1, Qt::Key_Return);
+    QVERIFY(check_form->findings_outdated());
+    QCOMPARE(check_form->result_label->text(),
+             summary + u" Страница изменилась после проверки: замечания относятся к прежнему тексту, их "
+                       u"строки могли сдвинуться."_s);
+    for (int index = 0; index < list->topLevelItemCount(); ++index) {
+        QVERIFY(list->topLevelItem(index)->foreground(3) != fresh);
+        QCOMPARE(list->topLevelItem(index)->data(3, Qt::AccessibleDescriptionRole).toString(),
+                 u"относится к прежнему тексту"_s);
+    }
+    // Still the same document: its finding may still be gone to, a line off as the note says.
+    QSignalSpy asked(check_form, &Tcheck_form::go_to_requested);
+    check_form->problem_listDblClick(list->topLevelItem(0));
+    QCOMPARE(asked.size(), 1);
+
+    // A fresh check is current again.
+    main_form->T_check->trigger();
+    QTRY_VERIFY(!check_form->checking());
+    QVERIFY(!check_form->findings_outdated());
+    QVERIFY(!check_form->result_label->text().contains(u"изменилась"_s));
+    QCOMPARE(list->topLevelItem(0)->foreground(3), fresh);
 }
 
 void TestPageCheckWindow::failures_of_the_check_program_data()

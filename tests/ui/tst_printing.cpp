@@ -10,7 +10,9 @@
 #include "ui/main_panel.h"
 #include "ui/printing.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageSetupDialog>
@@ -20,18 +22,28 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A word as pdftotext places it, in points from the page's top-left.
+// A word as pdftotext places it, in points from its page's top-left.
 struct PdfWord
 {
     QString text;
     qreal x = 0;
     qreal y = 0;
+    qreal right = 0;
+    qreal bottom = 0;
+    int page = 0; // from 1
 };
+
+constexpr qreal points_per_millimetre = 72.0 / 25.4;
+// How far a word may stand from a margin: PDF pages put their margins at whole points, and a glyph's box may
+// stand a little inside its origin.
+constexpr qreal margin_tolerance = 1.0;
 
 QString run_tool(const QString &tool, const QStringList &arguments)
 {
@@ -49,21 +61,70 @@ int page_count(const QString &pdf)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-QString layout_text(const QString &pdf)
+// A page's foot as it reads ("index.html стр. 1 из 2"): the lines that name a page.
+bool is_foot_line(const QString &line)
 {
-    return run_tool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    static const QRegularExpression page_number(u"стр\\. \\d+ из \\d+\\s*$"_s);
+    return page_number.match(line).hasMatch();
 }
 
-QList<PdfWord> words(const QString &pdf)
+// The printed text as pdftotext lays it out, pages apart by form feeds; `with_feet`, with each page's foot.
+QString layout_text(const QString &pdf, bool with_feet = false)
+{
+    QString text = run_tool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    if (with_feet)
+        return text;
+    QStringList lines = text.split(u'\n');
+    lines.removeIf(is_foot_line);
+    return lines.join(u'\n');
+}
+
+// Every word of every page, the pages' feet among them.
+QList<PdfWord> all_words(const QString &pdf)
 {
     const QString html = run_tool(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s});
-    const QRegularExpression word(u"<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"_s);
+    const QRegularExpression word(u"<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                                  u"yMax=\"([\\d.]+)\">([^<]*)</word>"_s);
     QList<PdfWord> found;
+    int page = 0;
     for (const QRegularExpressionMatch &match : word.globalMatch(html)) {
-        QString text = match.captured(3);
+        if (match.captured(0) == u"<page "_s) {
+            ++page;
+            continue;
+        }
+        QString text = match.captured(5);
         text.replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s).replace(u"&amp;"_s, u"&"_s);
-        found.append({text, match.captured(1).toDouble(), match.captured(2).toDouble()});
+        found.append({text, match.captured(1).toDouble(), match.captured(2).toDouble(),
+                      match.captured(3).toDouble(), match.captured(4).toDouble(), page});
     }
+    return found;
+}
+
+// The words of the pages' feet: those on the row of each page's "стр.".
+QList<PdfWord> foot_words(const QList<PdfWord> &words)
+{
+    QList<PdfWord> foot;
+    for (const PdfWord &word : words) {
+        for (const PdfWord &number : words)
+            if (number.page == word.page && number.text == u"стр."_s &&
+                qAbs(number.bottom - word.bottom) < 1) {
+                foot.append(word);
+                break;
+            }
+    }
+    return foot;
+}
+
+// The words of the text, without the feet.
+QList<PdfWord> words(const QString &pdf)
+{
+    QList<PdfWord> found = all_words(pdf);
+    const QList<PdfWord> foot = foot_words(found);
+    found.removeIf([&foot](const PdfWord &word) {
+        return std::any_of(foot.cbegin(), foot.cend(), [&word](const PdfWord &other) {
+            return other.page == word.page && other.x == word.x && other.y == word.y;
+        });
+    });
     return found;
 }
 
@@ -102,6 +163,10 @@ private slots:
     void long_line_prints_whole();
     void page_breaks_lose_no_line_and_add_no_blank_page();
     void empty_document_prints_one_blank_page();
+    void long_lines_break_between_words();
+    void every_page_has_a_foot_inside_the_margins_data();
+    void every_page_has_a_foot_inside_the_margins();
+    void page_set_up_margins_reach_the_printout();
     void font_and_colour_reach_the_printout();
     void printer_errors_data();
     void printer_errors();
@@ -112,14 +177,18 @@ private slots:
 private:
     QString new_pdf_path() { return folder_.filePath(u"out"_s + QString::number(++files_) + u".pdf"_s); }
     // Prints `text` to a new PDF file and returns its path (empty when the printer reported an error).
-    QString print_to_pdf(const QString &text, const QFont &font, const QColor &colour = Qt::black)
+    // `margins` in millimetres, Qt's own when not given.
+    QString print_to_pdf(const QString &text, const QFont &font, const QColor &colour = Qt::black,
+                         const QString &name = u"index.html"_s, std::optional<QMarginsF> margins = {})
     {
         QString path = new_pdf_path();
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         printer.setPageSize(QPageSize(QPageSize::A4));
-        const QString error = print_lines_to(printer, text, font, colour);
+        if (margins)
+            printer.setPageMargins(*margins, QPageLayout::Millimeter);
+        const QString error = print_lines_to(printer, text, font, colour, name);
         if (!error.isEmpty()) {
             qWarning() << "printer error:" << error;
             return {};
@@ -255,6 +324,136 @@ void TestPrinting::empty_document_prints_one_blank_page()
     QVERIFY(!pdf.isEmpty());
     QCOMPARE(page_count(pdf), 1);
     QCOMPARE(without_white_space(layout_text(pdf)), QString());
+    QCOMPARE(layout_text(pdf, true).simplified(), u"index.html стр. 1 из 1"_s); // the foot alone
+}
+
+void TestPrinting::long_lines_break_between_words()
+{
+    QStringList words;
+    for (int i = 1; i <= 300; ++i)
+        words.append(u"слово"_s + QString::number(i));
+    const QString pdf = print_to_pdf(u"<p>"_s + words.join(u' ') + u"</p>\n"_s, font(u"DejaVu Sans"_s, 11));
+    QVERIFY(!pdf.isEmpty());
+    QStringList rows = layout_text(pdf).split(u'\n');
+    rows.removeIf([](const QString &row) { return row.trimmed().isEmpty(); });
+    QVERIFY(rows.size() > 10);
+    // Every row holds whole words: none is cut in two at a row's end.
+    QStringList printed;
+    for (const QString &row : std::as_const(rows))
+        printed += row.split(u' ', Qt::SkipEmptyParts);
+    words.first().prepend(u"<p>"_s);
+    words.last().append(u"</p>"_s);
+    QCOMPARE(printed, words);
+}
+
+void TestPrinting::every_page_has_a_foot_inside_the_margins_data()
+{
+    QTest::addColumn<QMarginsF>("margins"); // left, top, right, bottom in millimetres
+    QTest::addColumn<QString>("name");
+    QTest::newRow("even margins") << QMarginsF(15, 15, 15, 15) << u"index.html"_s;
+    QTest::newRow("uneven margins, untitled") << QMarginsF(30, 20, 12, 35) << u"[Безымянный]"_s;
+}
+
+void TestPrinting::every_page_has_a_foot_inside_the_margins()
+{
+    QFETCH(QMarginsF, margins);
+    QFETCH(QString, name);
+    QString text;
+    for (int i = 1; i <= 150; ++i)
+        text += u"L"_s + QString::number(i) + u'\n';
+    const QString pdf = print_to_pdf(text, font(u"DejaVu Serif"_s, 12), Qt::black, name, margins);
+    QVERIFY(!pdf.isEmpty());
+    const int pages = page_count(pdf);
+    QVERIFY(pages >= 3);
+
+    const QSizeF paper = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    const qreal left = margins.left() * points_per_millimetre;
+    const qreal top = margins.top() * points_per_millimetre;
+    const qreal right = paper.width() - margins.right() * points_per_millimetre;
+    const qreal bottom = paper.height() - margins.bottom() * points_per_millimetre;
+    const QList<PdfWord> everything = all_words(pdf);
+    const QList<PdfWord> feet = foot_words(everything);
+    const QList<PdfWord> body = words(pdf);
+    QCOMPARE(body.size(), 150);
+    for (int page = 1; page <= pages; ++page) {
+        QStringList foot;
+        qreal foot_top = paper.height();
+        for (const PdfWord &word : feet)
+            if (word.page == page) {
+                foot.append(word.text);
+                foot_top = std::min(foot_top, word.y);
+                // Inside the margins: the name from the left one, the number up to the right one.
+                QVERIFY2(word.x >= left - margin_tolerance && word.right <= right + margin_tolerance &&
+                             word.bottom <= bottom + margin_tolerance,
+                         qPrintable(word.text));
+            }
+        QCOMPARE(foot.join(u' '),
+                 name + u" стр. "_s + QString::number(page) + u" из "_s + QString::number(pages));
+        const auto on_page = [page](const PdfWord &word) { return word.page == page; };
+        const PdfWord first_name = *std::find_if(feet.cbegin(), feet.cend(), on_page);
+        QVERIFY2(qAbs(first_name.x - left) < margin_tolerance, qPrintable(QString::number(first_name.x)));
+        const PdfWord last = *std::find_if(feet.crbegin(), feet.crend(), on_page);
+        QVERIFY2(qAbs(last.right - right) < margin_tolerance, qPrintable(QString::number(last.right)));
+        // The text starts at the top margin's corner and stays clear of the foot.
+        const PdfWord first = *std::find_if(body.cbegin(), body.cend(), on_page);
+        QVERIFY2(qAbs(first.x - left) < margin_tolerance && qAbs(first.y - top) < margin_tolerance,
+                 qPrintable(u"%1,%2"_s.arg(first.x).arg(first.y)));
+        for (const PdfWord &word : body)
+            if (word.page == page)
+                QVERIFY2(word.bottom < foot_top, qPrintable(word.text));
+    }
+}
+
+// The margins chosen in "Принтер" are those of the next printout.
+void TestPrinting::page_set_up_margins_reach_the_printout()
+{
+    create_forms();
+    main_form->show();
+    window_form->Memo1->set_text(u"<p>Кот</p>\n"_s);
+    window_form->Memo1->setFont(font(u"DejaVu Sans"_s, 10));
+    const QString path = new_pdf_path();
+    program_printer().setOutputFormat(QPrinter::PdfFormat);
+    program_printer().setOutputFileName(path);
+    program_printer().setPageSize(QPageSize(QPageSize::A4));
+    // Ordinary margins until the set-up says otherwise.
+    QCOMPARE(program_printer().pageLayout().margins(QPageLayout::Millimeter), QMarginsF(15, 15, 15, 15));
+
+    bool set = false;
+    auto answered = zarvik_test::when_modal_appears([&set](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QPageSetupDialog *>(modal)) {
+            auto *units = dialog->findChild<QComboBox *>(u"unitCombo"_s);
+            auto *left = dialog->findChild<QDoubleSpinBox *>(u"leftMargin"_s);
+            auto *top = dialog->findChild<QDoubleSpinBox *>(u"topMargin"_s);
+            if (units && left && top) {
+                units->setCurrentIndex(units->findData(QVariant::fromValue(QPageLayout::Millimeter)));
+                left->setValue(40);
+                top->setValue(30);
+                set = true;
+            }
+            dialog->accept();
+        } else if (auto *other = qobject_cast<QDialog *>(modal)) {
+            other->reject();
+        }
+    });
+    main_form->F_printersetup->trigger();
+    QTRY_VERIFY(*answered);
+    QVERIFY(set);
+
+    answered = zarvik_test::when_modal_appears([](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            qobject_cast<QPrintDialog *>(modal) ? dialog->accept() : dialog->reject();
+    });
+    main_form->F_print->trigger();
+    QTRY_VERIFY(*answered);
+    QTRY_VERIFY(QFile::exists(path));
+    const QList<PdfWord> body = words(path);
+    QVERIFY(!body.isEmpty());
+    QCOMPARE(body.first().text, u"<p>Кот</p>"_s);
+    QVERIFY2(qAbs(body.first().x - 40 * points_per_millimetre) < margin_tolerance &&
+                 qAbs(body.first().y - 30 * points_per_millimetre) < margin_tolerance,
+             qPrintable(u"%1,%2"_s.arg(body.first().x).arg(body.first().y)));
+    // The untitled page's foot.
+    QCOMPARE(layout_text(path, true).simplified(), u"<p>Кот</p> [Безымянный] стр. 1 из 1"_s);
 }
 
 void TestPrinting::font_and_colour_reach_the_printout()
@@ -297,8 +496,9 @@ void TestPrinting::printer_errors()
         set_printing_in_progress(true);
     printer.setOutputFileName(path);
 
-    QCOMPARE(print_lines_to(printer, zarvik::page_template(), font(u"DejaVu Sans"_s, 10), Qt::black),
-             message);
+    QCOMPARE(
+        print_lines_to(printer, zarvik::page_template(), font(u"DejaVu Sans"_s, 10), Qt::black, u"a.html"_s),
+        message);
     QVERIFY(!QFile::exists(path));
     QCOMPARE(printing_in_progress(), case_name == u"running"); // a failed job leaves no mark behind
 }

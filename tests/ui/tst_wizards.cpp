@@ -45,6 +45,10 @@ private slots:
     void windows_as_designed();
     void buttons_answer_enter_only_when_focused_data();
     void buttons_answer_enter_only_when_focused();
+    void escape_and_the_close_box_cancel_data();
+    void escape_and_the_close_box_cancel();
+    void picture_dialog_by_keyboard_data();
+    void picture_dialog_by_keyboard();
     void minimising_is_not_a_new_showing();
     void keyboard_walk_data();
     void keyboard_walk();
@@ -134,6 +138,7 @@ void TestWizards::windows_as_designed_data()
     // Every tab order runs top to bottom, each row left to right.
     QTest::newRow("body") << u"body_form"_s << u"Тело"_s << QRect(261, 152, 467, 395)
                           << QStringList{u"pic_edit"_s,
+                                         u"open_dialog_start_btn"_s,
                                          u"bg_color_box"_s,
                                          u"text_color_box"_s,
                                          u"link_color_box"_s,
@@ -151,12 +156,13 @@ void TestWizards::windows_as_designed_data()
                           << QStringList{u"adress_edit"_s,   u"target_edit"_s, u"name_edit"_s,
                                          u"title_edit"_s,    u"id_edit"_s,     u"class_edit"_s,
                                          u"describe_edit"_s, u"ok_btn"_s,      u"cancel_btn"_s};
-    // The arrows take no focus: the field beside them is where the Up and Down keys work.
+    // The arrows take no focus: the field beside them is where the Up and Down keys work. The picture
+    // button does: it is the keyboard's way to the picture dialog.
     QTest::newRow("image") << u"img_form"_s << u"Рисунок"_s << QRect(145, 89, 488, 223)
-                           << QStringList{u"source_edit"_s, u"alt_edit"_s,    u"width_edit"_s,
-                                          u"vspace_edit"_s, u"height_edit"_s, u"hspace_edit"_s,
-                                          u"border_edit"_s, u"align_box"_s,   u"ok_btn"_s,
-                                          u"cancel_btn"_s};
+                           << QStringList{u"source_edit"_s, u"opendlg_btn"_s, u"alt_edit"_s,
+                                          u"width_edit"_s,  u"vspace_edit"_s, u"height_edit"_s,
+                                          u"hspace_edit"_s, u"border_edit"_s, u"align_box"_s,
+                                          u"ok_btn"_s,      u"cancel_btn"_s};
     QTest::newRow("table") << u"table_form"_s << u"Разметчик таблиц"_s << QRect(427, 101, 265, 217)
                            << QStringList{u"row_edit"_s,    u"column_edit"_s,      u"border_width_edit"_s,
                                           u"bgcolor_box"_s, u"border_color_box"_s, u"ok_btn"_s,
@@ -177,7 +183,10 @@ void TestWizards::windows_as_designed()
     QCOMPARE(window->size(), geometry.size());
     QCOMPARE(window->minimumSize(), window->maximumSize());
     QVERIFY(window->windowFlags().testFlag(Qt::Tool));
-    QVERIFY(!window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    // A close box alone: no minimise or maximise box, no system menu beyond the window manager's own.
+    QVERIFY(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
     // Walk the focus chain the way Tab does.
     QWidget *first = window->findChild<QWidget *>(tab_order.first());
@@ -233,17 +242,117 @@ void TestWizards::buttons_answer_enter_only_when_focused()
     WizardWindow *window = wizard(name);
     window->show();
     auto *edit = window->findChild<QLineEdit *>(field);
-    QTest::keyClick(edit, Qt::Key_Escape);
     QTest::keyClick(edit, Qt::Key_Return);
     QTest::keyClick(edit, Qt::Key_Enter);
     QVERIFY(window->isVisible());
     QCOMPARE(shown_text(), u"<<>>"_s);
 
-    QTest::keyClick(window->findChild<QPushButton *>(u"cancel_btn"_s), Qt::Key_Escape);
-    QVERIFY(window->isVisible());
     QTest::keyClick(window->findChild<QPushButton *>(u"ok_btn"_s), Qt::Key_Return);
     QVERIFY(!window->isVisible());
     QVERIFY(shown_text() != u"<<>>"_s);
+}
+
+void TestWizards::escape_and_the_close_box_cancel_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("focus");  // the control holding the focus when Esc is pressed
+    QTest::addColumn<bool>("close_box"); // closed from its frame instead
+    QTest::newRow("body, field") << u"body_form"_s << u"title_edit"_s << false;
+    QTest::newRow("body, list") << u"body_form"_s << u"text_color_box"_s << false;
+    QTest::newRow("body, check box") << u"body_form"_s << u"watermark_check"_s << false;
+    QTest::newRow("link, field") << u"href_form"_s << u"adress_edit"_s << false;
+    QTest::newRow("link, Принять") << u"href_form"_s << u"ok_btn"_s << false;
+    QTest::newRow("image, read-only field") << u"img_form"_s << u"border_edit"_s << false;
+    QTest::newRow("image, picture button") << u"img_form"_s << u"opendlg_btn"_s << false;
+    QTest::newRow("table, field") << u"table_form"_s << u"row_edit"_s << false;
+    QTest::newRow("table, Отмена") << u"table_form"_s << u"cancel_btn"_s << false;
+    QTest::newRow("body, close box") << u"body_form"_s << QString() << true;
+    QTest::newRow("table, close box") << u"table_form"_s << QString() << true;
+}
+
+void TestWizards::escape_and_the_close_box_cancel()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, focus);
+    QFETCH(bool, close_box);
+    WizardWindow *window = wizard(name);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto *first = window->focusWidget();
+    QVERIFY(first);
+    type(first, u"5"_s); // something to keep, or to lose at the next showing
+
+    if (close_box) {
+        QVERIFY(window->close()); // what the window manager's close box asks
+    } else {
+        QWidget *control = window->findChild<QWidget *>(focus);
+        QVERIFY(control);
+        control->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        QTest::keyClick(control, Qt::Key_Escape);
+    }
+    QVERIFY(!window->isVisible());
+    QCOMPARE(shown_text(), u"<<>>"_s); // nothing inserted
+    QCOMPARE(memo()->caret_position(), 2);
+    // It is the same window, hidden: it opens again, at its first field.
+    window->show();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->focusWidget(), first);
+}
+
+void TestWizards::picture_dialog_by_keyboard_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("key");
+    QTest::newRow("body, Space") << u"body_form"_s << int(Qt::Key_Space);
+    QTest::newRow("body, Enter") << u"body_form"_s << int(Qt::Key_Return);
+    QTest::newRow("image, Space") << u"img_form"_s << int(Qt::Key_Space);
+    QTest::newRow("image, keypad Enter") << u"img_form"_s << int(Qt::Key_Enter);
+}
+
+void TestWizards::picture_dialog_by_keyboard()
+{
+    QFETCH(QString, name);
+    QFETCH(int, key);
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(u"кот.png"_s);
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QVERIFY(image.save(picture));
+
+    WizardWindow *window = wizard(name);
+    const bool body = window == body_form;
+    QLineEdit *field = body ? body_form->pic_edit : img_form->source_edit;
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    // One Tab from the picture's field is its button.
+    QTest::keyClick(field, Qt::Key_Tab);
+    QWidget *button = QApplication::focusWidget();
+    QVERIFY(button);
+    QCOMPARE(button, body ? static_cast<QWidget *>(body_form->open_dialog_start_btn)
+                          : static_cast<QWidget *>(img_form->opendlg_btn));
+
+    auto chose = zarvik_test::when_modal_appears([&picture](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (auto *file_name = modal->findChild<QLineEdit *>(u"fileNameEdit"_s))
+            file_name->setText(picture);
+        if (qobject_cast<PictureDialog *>(modal))
+            dialog->accept();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QTest::keyClick(button, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTRY_VERIFY(*chose);
+    QTRY_COMPARE(field->text(), picture);
+    if (!body) {
+        // The picture's own size, which the mouse alone could fetch before.
+        QCOMPARE(img_form->width_edit->text(), u"30"_s);
+        QCOMPARE(img_form->height_edit->text(), u"20"_s);
+    }
+    QVERIFY(window->isVisible());
 }
 
 void TestWizards::minimising_is_not_a_new_showing()
@@ -268,7 +377,8 @@ void TestWizards::keyboard_walk_data()
     QTest::addColumn<QStringList>("order"); // the controls Tab reaches from the first, back to it
 
     QTest::newRow("body") << u"body_form"_s << u"фон.png"_s
-                          << QStringList{u"bg_color_box"_s,
+                          << QStringList{u"open_dialog_start_btn"_s,
+                                         u"bg_color_box"_s,
                                          u"text_color_box"_s,
                                          u"link_color_box"_s,
                                          u"visited_link_color_box"_s,
@@ -292,10 +402,10 @@ void TestWizards::keyboard_walk_data()
         << QStringList{u"target_edit"_s,   u"name_edit"_s, u"title_edit"_s, u"id_edit"_s,    u"class_edit"_s,
                        u"describe_edit"_s, u"ok_btn"_s,    u"cancel_btn"_s, u"adress_edit"_s};
     QTest::newRow("image") << u"img_form"_s << u"a.png"_s
-                           << QStringList{u"alt_edit"_s,    u"width_edit"_s,  u"vspace_edit"_s,
-                                          u"height_edit"_s, u"hspace_edit"_s, u"border_edit"_s,
-                                          u"align_box"_s,   u"ok_btn"_s,      u"cancel_btn"_s,
-                                          u"source_edit"_s};
+                           << QStringList{u"opendlg_btn"_s, u"alt_edit"_s,    u"width_edit"_s,
+                                          u"vspace_edit"_s, u"height_edit"_s, u"hspace_edit"_s,
+                                          u"border_edit"_s, u"align_box"_s,   u"ok_btn"_s,
+                                          u"cancel_btn"_s,  u"source_edit"_s};
     // It opens in its first field, not on "Принять".
     QTest::newRow("table") << u"table_form"_s << u"3"_s
                            << QStringList{u"column_edit"_s, u"border_width_edit"_s,
