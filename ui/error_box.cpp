@@ -49,8 +49,9 @@ SaveChangesAnswer ask_save_changes(const QString &name, QWidget *parent)
 {
     QMessageBox box(QMessageBox::Question, program_title(), u"Сохранить изменения в «%1»?"_s.arg(name),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
-    box.button(QMessageBox::Save)->setText(u"Сохранить"_s);
-    box.button(QMessageBox::Discard)->setText(u"Не сохранять"_s);
+    // Access keys: a letter alone answers in the box, on the Russian layout.
+    box.button(QMessageBox::Save)->setText(u"&Сохранить"_s);
+    box.button(QMessageBox::Discard)->setText(u"&Не сохранять"_s);
     box.button(QMessageBox::Cancel)->setText(u"Отмена"_s);
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);

@@ -17,7 +17,7 @@ void show_error(const QString &message, QWidget *parent = nullptr);
 bool ask_yes_no(const QString &question, QWidget *parent = nullptr, const QString &details = {});
 
 // Before a command that would replace a modified document (New, Open, a dropped file): "Сохранить изменения в
-// «name»?" with Сохранить (Enter), Не сохранять and Отмена (Esc and the close box).
+// «name»?" with Сохранить (Enter, С), Не сохранять (Н) and Отмена (Esc and the close box).
 enum class SaveChangesAnswer { Save, Discard, Cancel };
 SaveChangesAnswer ask_save_changes(const QString &name, QWidget *parent = nullptr);
 
