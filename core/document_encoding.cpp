@@ -16,8 +16,8 @@ QString text_head(const DocumentText &text)
     return decode_text(head, {Charset::Utf8, false});
 }
 
-EncodedDocument encode_document(const DocumentText &text, TextEncoding current, std::optional<Charset> settled,
-                                LineBreak line_break)
+EncodedDocument encode_document(const DocumentText &text, TextEncoding current,
+                                std::optional<Charset> settled, LineBreak line_break)
 {
     TextEncoding encoding = save_encoding(text_head(text), current, settled);
     const auto [front, back] = text.utf8_crlf_spans();

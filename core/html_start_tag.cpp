@@ -29,7 +29,8 @@ bool tag_in(QByteArrayView bytes)
     const char *data = bytes.data();
     const char *const end = data + bytes.size();
     while (end - data >= tag_length) {
-        const auto *open = static_cast<const char *>(std::memchr(data, '<', size_t(end - data - tag_length + 1)));
+        const auto *open =
+            static_cast<const char *>(std::memchr(data, '<', size_t(end - data - tag_length + 1)));
         if (!open)
             return false;
         if (tag_at(open))

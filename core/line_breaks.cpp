@@ -114,7 +114,8 @@ QByteArray with_line_breaks(const QByteArray &crlf, LineBreak kind)
     QByteArray result;
     result.reserve(crlf.size());
     split_at_crlf(
-        crlf.constData(), crlf.size(), [&result](const char *from, qsizetype count) { result.append(from, count); },
+        crlf.constData(), crlf.size(),
+        [&result](const char *from, qsizetype count) { result.append(from, count); },
         [&result, single] { result.append(single); });
     return result;
 }

@@ -88,8 +88,8 @@ std::optional<RecoveryPage> read_recovery_page(const QString &copy)
 QString recovery_page_line(const std::optional<RecoveryPage> &page, const QDateTime &written)
 {
     const QLocale russian(QLocale::Russian, QLocale::Russia);
-    const QString when =
-        u"%1 в %2"_s.arg(russian.toString(written.date(), u"dd.MM.yyyy"_s), russian.toString(written.time(), u"HH:mm"_s));
+    const QString when = u"%1 в %2"_s.arg(russian.toString(written.date(), u"dd.MM.yyyy"_s),
+                                          russian.toString(written.time(), u"HH:mm"_s));
     if (!page)
         return u"Копия записана %1."_s.arg(when);
     if (page->file.isEmpty())

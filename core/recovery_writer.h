@@ -28,8 +28,8 @@ public:
     RecoveryWriter &operator=(const RecoveryWriter &) = delete;
 
     // Writes the chunks (the caller's own copy of the text) to path as write_recovery does, with the note of
-    // the page it is of, after the write in progress. A copy that has not started yet is replaced: only the newest text is worth the disk's
-    // time.
+    // the page it is of, after the write in progress. A copy that has not started yet is replaced: only the
+    // newest text is worth the disk's time.
     void write_later(QString path, QList<QByteArray> chunks, RecoveryPage page = {});
     // Returns once nothing is being written or waiting: the file on disk is then the last copy taken.
     void wait();

@@ -510,8 +510,9 @@ void Tmain_form::show_browser_view()
 void Tmain_form::mmHClick()
 {
     br_btnClick();
+    // Help is shown for a text that is no page yet too.
     if (!browser_->isVisible())
-        show_browser_view(); // help is for a text that is no page yet too
+        show_browser_view();
     focus_browser(); // the help page scrolls by the keys
     const QString help = zarvik::help_page_path(help_path_, QCoreApplication::applicationDirPath());
     if (!QFileInfo::exists(help)) {

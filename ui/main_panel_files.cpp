@@ -163,8 +163,8 @@ void Tmain_form::F_saveasClick()
 bool Tmain_form::save_as()
 {
     // A restored page has no path yet: its first save starts at the file the copy was of.
-    const QString chosen =
-        choose_file_to_save(this, document_path_.isEmpty() ? editor_->page_file() : document_path_, save_filter_);
+    const QString chosen = choose_file_to_save(
+        this, document_path_.isEmpty() ? editor_->page_file() : document_path_, save_filter_);
     if (chosen.isEmpty()) {
         focus_editor();
         return false;

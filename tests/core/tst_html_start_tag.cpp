@@ -47,8 +47,9 @@ void TestHtmlStartTag::finds_a_start_tag()
     QCOMPARE(zarvik::has_html_start_tag(document), found);
     const QByteArray bytes = document.to_utf8_crlf();
     for (qsizetype at = 0; at <= bytes.size(); ++at)
-        QCOMPARE(zarvik::has_html_start_tag(QByteArrayView(bytes).first(at), QByteArrayView(bytes).sliced(at)),
-                 found);
+        QCOMPARE(
+            zarvik::has_html_start_tag(QByteArrayView(bytes).first(at), QByteArrayView(bytes).sliced(at)),
+            found);
 }
 
 ZARVIK_CORE_TEST_MAIN(TestHtmlStartTag)

@@ -403,7 +403,8 @@ void TestRecovery::note_names_the_page_of_its_own_copy_data()
         << u"/home/u/a\nb %1.html"_s << LineBreak::Cr << QString() << true;
     QTest::newRow("copy written again without its note")
         << u"/home/u/club.html"_s << LineBreak::Lf << u"longer"_s << false;
-    QTest::newRow("note of an older format") << u"/home/u/club.html"_s << LineBreak::Lf << u"garbled"_s << false;
+    QTest::newRow("note of an older format")
+        << u"/home/u/club.html"_s << LineBreak::Lf << u"garbled"_s << false;
     QTest::newRow("copy removed") << u"/home/u/club.html"_s << LineBreak::Lf << u"removed"_s << false;
 }
 

@@ -264,7 +264,7 @@ void TestFileSafety::save_as_asks_before_replacing_a_file()
         if (auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s))
             name->setText(QFileInfo(taken).fileName());
         if (dialog->selectedFiles().value(0) != taken)
-            return false; // the folder is still loading: typed again at the next poll
+            return false;                         // the folder is still loading: typed again at the next poll
         static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, with its question
         if (dialog->isVisible())
             dialog->reject(); // the question said No: the dialog stays open, and is then cancelled
