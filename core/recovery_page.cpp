@@ -12,7 +12,7 @@ namespace zarvik {
 namespace {
 
 constexpr QByteArrayView first_line = "zarvik recovery page 1\n";
-constexpr qint64 note_size_limit = 64 * 1024;
+constexpr qint64 note_size_limit = qint64(64) * 1024;
 
 QByteArrayView line_break_name(LineBreak kind)
 {

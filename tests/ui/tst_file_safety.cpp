@@ -14,6 +14,7 @@
 
 #include <QAbstractScrollArea>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
