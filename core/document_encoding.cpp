@@ -17,7 +17,7 @@ QString text_head(const DocumentText &text)
 }
 
 EncodedDocument encode_document(const DocumentText &text, TextEncoding current,
-                                std::optional<Charset> settled)
+                                std::optional<Charset> settled, LineBreak line_break)
 {
     TextEncoding encoding = save_encoding(text_head(text), current, settled);
     const auto [front, back] = text.utf8_crlf_spans();
@@ -27,11 +27,17 @@ EncodedDocument encode_document(const DocumentText &text, TextEncoding current,
         whole += QString::fromUtf8(back);
         encoding = lossless_encoding(whole, encoding);
         if (encoding.charset != Charset::Utf8)
-            return {encoding, {encode_text(whole, encoding)}};
+            return {encoding, {encode_text(with_line_breaks(whole, line_break), encoding)}};
     }
     QList<QByteArray> chunks;
     if (encoding.byte_order_mark)
         chunks.append(byte_order_mark_bytes(Charset::Utf8).toByteArray());
+    if (line_break != LineBreak::CrLf) {
+        QByteArray whole = front.toByteArray();
+        whole.append(back);
+        chunks.append(with_line_breaks(whole, line_break));
+        return {encoding, chunks};
+    }
     // Views into the live text: no copy of the document.
     chunks.append(QByteArray::fromRawData(front.data(), front.size()));
     chunks.append(QByteArray::fromRawData(back.data(), back.size()));

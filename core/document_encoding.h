@@ -24,8 +24,10 @@ struct EncodedDocument
 
 // The document's bytes as a save writes them: in save_encoding() of its text, or in UTF-8 where that
 // encoding would not open as the same text. `settled` is the declaration the encoding was settled under.
+// Line breaks are `line_break`: CR LF (the recovery copy and the preview) hands out views of the live text,
+// another kind a converted copy.
 EncodedDocument encode_document(const DocumentText &text, TextEncoding current,
-                                std::optional<Charset> settled);
+                                std::optional<Charset> settled, LineBreak line_break = LineBreak::CrLf);
 
 // The question asked before saving text that `charset` cannot hold, quoting the first such character of
 // `text` (at `index`); it warns too when the page itself declares that charset. Empty when index < 0.

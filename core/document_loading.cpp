@@ -20,6 +20,7 @@ LoadedDocument decode_document(QByteArrayView bytes)
         const QByteArrayView mark = byte_order_mark_bytes(Charset::Utf8);
         if (loaded.encoding.byte_order_mark && body.startsWith(mark))
             body = body.sliced(mark.size());
+        loaded.line_break = line_break_kind(body);
         loaded.utf8_crlf = crlf_line_breaks(body);
         // Decoded as it stands: a second U+FEFF after the mark belongs to the text (fromUtf8 would drop it).
         loaded.text = decode_text(loaded.utf8_crlf, TextEncoding{Charset::Utf8, false});
@@ -44,6 +45,7 @@ LoadedDocument decode_document(QByteArrayView bytes)
         loaded.replaced_line = line;
         loaded.replaced_column = int(lone - line_start + 1);
     }
+    loaded.line_break = line_break_kind(decoded);
     loaded.text = crlf_line_breaks(decoded);
     append_utf8_crlf(loaded.text, loaded.utf8_crlf);
     // Read from the text, not the bytes, as a save reads it: a UTF-16 file's declaration is not ASCII bytes.

@@ -4,6 +4,7 @@
 // `declaration` is what declared_charset reads from the text.
 #include "core/charset_declaration.h"
 #include "core/document_file.h"
+#include "core/line_breaks.h"
 #include "core/text_codec.h"
 
 #include <QByteArray>
@@ -18,6 +19,7 @@ struct LoadedDocument
     QString text;          // for the editor control (line breaks as CR LF)
     QByteArray utf8_crlf;  // the same text as UTF-8 with CR LF breaks (the editor's own copy)
     TextEncoding encoding; // how the file was written, so a save writes it back the same way
+    LineBreak line_break = LineBreak::CrLf; // the file's own line breaks (the most common kind), kept on save
     // The charset the text declared on opening (see save_encoding): while the page declares the same, a
     // save keeps `encoding` even where the two disagree.
     std::optional<Charset> declaration;

@@ -35,6 +35,14 @@ void EditHistory::detach_from(const DocumentText &live)
     detached_current_ = live.text();
 }
 
+void EditHistory::start_document()
+{
+    detached_current_.reset();
+    previous_kind_ = Kind::Nothing;
+    previous_stored_.clear();
+    last_change_ = {};
+}
+
 QString EditHistory::current_text(const DocumentText &live) const
 {
     return detached_current_ ? *detached_current_ : live.text();
@@ -45,6 +53,8 @@ QString EditHistory::previous_text(const DocumentText &live) const
     switch (previous_kind_) {
     case Kind::Empty:
         return {};
+    case Kind::Nothing:
+        return current_text(live);
     case Kind::Stored:
         return previous_stored_;
     case Kind::Delta:
@@ -60,6 +70,11 @@ QString EditHistory::previous_text(const DocumentText &live) const
 UndoPlan EditHistory::undo_plan(const DocumentText &live) const
 {
     UndoPlan plan;
+    if (previous_kind_ == Kind::Nothing) {
+        plan.changes_nothing = true;
+        plan.nothing_to_undo = true;
+        return plan;
+    }
     if (previous_kind_ == Kind::Delta && !detached_current_) {
         plan.position = last_change_.position;
         plan.length = last_change_.added;

@@ -11,6 +11,9 @@
 namespace zarvik {
 
 inline constexpr int autosave_interval = 25;
+// Besides every 25th change, the recovery copy is written once typing has paused this long with changes
+// not yet in it, and at once after a change larger than one typed character (a paste, a cut, a snippet).
+inline constexpr int recovery_pause_milliseconds = 2000;
 
 // One change notification: `removed` (the old text of the range) was replaced by `added` units at `position`.
 struct TextChange
@@ -20,6 +23,13 @@ struct TextChange
     qsizetype added = 0;
 };
 
+// Whether the recovery copy is written at once after `change`: it removed or added more than one typed
+// character could (two UTF-16 units, a character outside the basic plane).
+inline bool copy_at_once_after(const TextChange &change)
+{
+    return change.removed.size() + change.added > 2;
+}
+
 // What Undo must do to the editor: either edit one range (fast path) or replace the whole text.
 struct UndoPlan
 {
@@ -28,6 +38,7 @@ struct UndoPlan
     qsizetype length = 0;
     QString text;                 // the range's new text, or the whole new text
     bool changes_nothing = false; // the target equals the editor's text: no notification will follow
+    bool nothing_to_undo = false; // the document has had no change since it was opened or made new
 };
 
 class EditHistory
@@ -43,7 +54,12 @@ public:
     // Before the editor is cleared without a notification (New): the snapshots keep what they hold.
     void detach_from(const DocumentText &live);
 
-    // The snapshots as whole texts ("\n" line breaks); previous_text is empty until the first change.
+    // A document of its own has come in (Open, New): Undo gives back nothing of the text before it, until
+    // this document's first change. The counter goes on.
+    void start_document();
+
+    // The snapshots as whole texts ("\n" line breaks); previous_text is empty until the first change, and the
+    // live text itself after start_document until the next.
     QString current_text(const DocumentText &live) const;
     QString previous_text(const DocumentText &live) const;
 
@@ -51,7 +67,7 @@ public:
     UndoPlan undo_plan(const DocumentText &live) const;
 
 private:
-    enum class Kind { Empty, Stored, Delta };
+    enum class Kind { Empty, Stored, Delta, Nothing };
     int change_count_ = 0;
     // current_text: the live text unless detached by New.
     std::optional<QString> detached_current_;

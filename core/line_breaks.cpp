@@ -53,7 +53,88 @@ void write_crlf(const Char *data, qsizetype size, Append append)
     append(data + run_start, size - run_start);
 }
 
+// Counts each kind of line break and picks the most common (see line_break_kind).
+template <typename Char> LineBreak most_common_break(const Char *data, qsizetype size)
+{
+    qsizetype crlf = 0;
+    qsizetype lf = 0;
+    qsizetype cr = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        switch (break_at<false>(data, i, size)) {
+        case 2:
+            ++crlf;
+            ++i;
+            break;
+        case 1:
+            ++(data[i] == Char('\r') ? cr : lf);
+            break;
+        default:
+            break;
+        }
+    }
+    if (crlf >= lf && crlf >= cr)
+        return LineBreak::CrLf;
+    return lf >= cr ? LineBreak::Lf : LineBreak::Cr;
+}
+
+// Hands the runs between CR LF pairs to append(from, count) and each pair to single(): the runs are copied
+// whole.
+template <typename Char, typename Append, typename Single>
+void split_at_crlf(const Char *data, qsizetype size, Append append, Single single)
+{
+    qsizetype run_start = 0;
+    for (qsizetype i = 0; i + 1 < size; ++i) {
+        if (data[i] != Char('\r') || data[i + 1] != Char('\n'))
+            continue;
+        append(data + run_start, i - run_start);
+        single();
+        ++i;
+        run_start = i + 1;
+    }
+    append(data + run_start, size - run_start);
+}
+
 } // namespace
+
+LineBreak line_break_kind(QByteArrayView bytes)
+{
+    return most_common_break(bytes.data(), bytes.size());
+}
+
+LineBreak line_break_kind(QStringView text)
+{
+    return most_common_break(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+}
+
+QByteArray with_line_breaks(const QByteArray &crlf, LineBreak kind)
+{
+    if (kind == LineBreak::CrLf)
+        return crlf;
+    const char single = kind == LineBreak::Lf ? '\n' : '\r';
+    QByteArray result;
+    result.reserve(crlf.size());
+    split_at_crlf(
+        crlf.constData(), crlf.size(),
+        [&result](const char *from, qsizetype count) { result.append(from, count); },
+        [&result, single] { result.append(single); });
+    return result;
+}
+
+QString with_line_breaks(const QString &crlf, LineBreak kind)
+{
+    if (kind == LineBreak::CrLf)
+        return crlf;
+    const QChar single(kind == LineBreak::Lf ? u'\n' : u'\r');
+    QString result;
+    result.reserve(crlf.size());
+    split_at_crlf(
+        reinterpret_cast<const char16_t *>(crlf.utf16()), crlf.size(),
+        [&result](const char16_t *from, qsizetype count) {
+            result.append(reinterpret_cast<const QChar *>(from), count);
+        },
+        [&result, single] { result.append(single); });
+    return result;
+}
 
 QByteArray crlf_line_breaks(QByteArrayView bytes)
 {

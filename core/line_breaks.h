@@ -9,6 +9,18 @@
 
 namespace zarvik {
 
+// The three kinds of line break a file may use. New documents, the template and the recovery copy use CR LF.
+enum class LineBreak { CrLf, Lf, Cr };
+
+// The kind most of the line breaks in `bytes` (an ASCII-compatible encoding) or `text` are; CR LF when the
+// text has none, or on a tie with CR LF; a tie between LF and CR gives LF.
+LineBreak line_break_kind(QByteArrayView bytes);
+LineBreak line_break_kind(QStringView text);
+
+// `crlf` (every line break a CR LF pair) with each pair made `kind`; a copy only when the kind is not CR LF.
+QByteArray with_line_breaks(const QByteArray &crlf, LineBreak kind);
+QString with_line_breaks(const QString &crlf, LineBreak kind);
+
 // Turns every lone CR and every lone LF into CR LF, leaving CR LF pairs alone; for the bytes of an
 // ASCII-compatible encoding. Other characters, U+2029 too, stay as they are.
 QByteArray crlf_line_breaks(QByteArrayView bytes);

@@ -82,9 +82,22 @@ FileError write_recovery(const QList<QByteArrayView> &chunks, const QString &pat
     return write_whole_file(path, chunks, Durability::Unsynced).error;
 }
 
+FileError write_recovery(const QList<QByteArrayView> &chunks, const QString &path, const RecoveryPage &page)
+{
+    const FileError error = write_recovery(chunks, path);
+    if (error != FileError::None)
+        return error;
+    qint64 size = 0;
+    for (const QByteArrayView chunk : chunks)
+        size += chunk.size();
+    write_recovery_page(path, page, size);
+    return error;
+}
+
 void remove_recovery(const QString &path)
 {
-    for (const QString &file : {path, spare_path(path)}) {
+    const QString note = recovery_page_path(path);
+    for (const QString &file : {path, spare_path(path), note, spare_path(note)}) {
         if (is_plain_file(QFileInfo(file)))
             QFile::remove(file);
     }
@@ -238,6 +251,14 @@ FileError RecoveryOwner::write(const QList<QByteArrayView> &chunks)
     if (path.isEmpty())
         return FileError::CannotCreate;
     return write_recovery(chunks, path);
+}
+
+FileError RecoveryOwner::write(const QList<QByteArrayView> &chunks, const RecoveryPage &page)
+{
+    const QString path = own_path();
+    if (path.isEmpty())
+        return FileError::CannotCreate;
+    return write_recovery(chunks, path, page);
 }
 
 bool RecoveryOwner::exists()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/document_file.h"
+#include "core/recovery_page.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -30,7 +31,12 @@ bool recovery_exists(const QString &path = recovery_path());
 // as it was; a failed write leaves the previous recovery file intact.
 FileError write_recovery(const QList<QByteArrayView> &chunks, const QString &path = recovery_path());
 
-// Removes the recovery file at path if it is a regular file; silent on failure, never removes anything else.
+// The same, then the note naming the page beside the copy (recovery_page.h). A note that cannot be written is
+// left out: the copy is what matters.
+FileError write_recovery(const QList<QByteArrayView> &chunks, const QString &path, const RecoveryPage &page);
+
+// Removes the recovery file at path, and its note, if they are regular files; silent on failure, never
+// removes anything else.
 void remove_recovery(const QString &path = recovery_path());
 
 // The recovery files of the copies of the program that share one state folder. Each running copy owns one
@@ -62,6 +68,7 @@ public:
     // be made): the copy then has no recovery file, and writes report CannotCreate.
     QString own_path();
     FileError write(const QList<QByteArrayView> &chunks);
+    FileError write(const QList<QByteArrayView> &chunks, const RecoveryPage &page);
     bool exists();
     // Deletes this copy's own file (New, exit); its name stays claimed.
     void remove();

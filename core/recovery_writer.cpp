@@ -20,11 +20,11 @@ RecoveryWriter::~RecoveryWriter()
         thread_.join();
 }
 
-void RecoveryWriter::write_later(QString path, QList<QByteArray> chunks)
+void RecoveryWriter::write_later(QString path, QList<QByteArray> chunks, RecoveryPage page)
 {
     {
         const std::lock_guard lock(mutex_);
-        waiting_ = Request{std::move(path), std::move(chunks)};
+        waiting_ = Request{std::move(path), std::move(chunks), std::move(page)};
         if (!thread_.joinable())
             thread_ = std::thread(&RecoveryWriter::run, this);
     }
@@ -49,7 +49,7 @@ void RecoveryWriter::run()
         busy_ = true;
         lock.unlock();
         const QList<QByteArrayView> views(request.chunks.begin(), request.chunks.end());
-        const FileError error = write_recovery(views, request.path);
+        const FileError error = write_recovery(views, request.path, request.page);
         request = {}; // the text's copy goes before the next one may be taken
         done_(error);
         lock.lock();

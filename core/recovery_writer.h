@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/document_file.h"
+#include "core/recovery_page.h"
 
 #include <QByteArray>
 #include <QList>
@@ -26,10 +27,10 @@ public:
     RecoveryWriter(const RecoveryWriter &) = delete;
     RecoveryWriter &operator=(const RecoveryWriter &) = delete;
 
-    // Writes the chunks (the caller's own copy of the text) to path as write_recovery does, after the write
-    // in progress. A copy that has not started yet is replaced: only the newest text is worth the disk's
-    // time.
-    void write_later(QString path, QList<QByteArray> chunks);
+    // Writes the chunks (the caller's own copy of the text) to path as write_recovery does, with the note of
+    // the page it is of, after the write in progress. A copy that has not started yet is replaced: only the
+    // newest text is worth the disk's time.
+    void write_later(QString path, QList<QByteArray> chunks, RecoveryPage page = {});
     // Returns once nothing is being written or waiting: the file on disk is then the last copy taken.
     void wait();
 
@@ -38,6 +39,7 @@ private:
     {
         QString path;
         QList<QByteArray> chunks;
+        RecoveryPage page;
     };
     void run();
 

@@ -15,6 +15,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -54,6 +55,8 @@ Twindow_form::Twindow_form(QWidget *parent)
             this, [this, error] { report_recovery_write(error); }, Qt::QueuedConnection);
     });
     connect(Memo1, &EditorView::text_changed, this, &Twindow_form::contents_changed);
+    recovery_pause_.setSingleShot(true);
+    connect(&recovery_pause_, &QTimer::timeout, this, &Twindow_form::recovery_pause_ended);
     check_recovery_file();
 }
 
@@ -91,6 +94,9 @@ void Twindow_form::showEvent(QShowEvent *event)
     set_encoding(loaded.encoding, loaded.declaration);
     load_text(std::move(loaded.text), std::move(loaded.utf8_crlf));
     set_modified(true);
+    // The adopted file holds this text already.
+    copy_out_of_date_ = false;
+    recovery_pause_.stop();
 }
 
 void Twindow_form::FormResize()
@@ -122,6 +128,25 @@ void Twindow_form::Memo1Change(const zarvik::TextChange &change)
     copy_out_of_date_ = true;
     if (history_.note_change(change))
         write_recovery_copy_later();
+    else
+        schedule_recovery_copy(zarvik::copy_at_once_after(change));
+}
+
+void Twindow_form::schedule_recovery_copy(bool at_once)
+{
+    // A copy due at once is not put off by the keys that follow it.
+    if (at_once)
+        recovery_pause_.start(0);
+    else if (!recovery_pause_.isActive() || recovery_pause_.interval() != 0)
+        recovery_pause_.start(zarvik::recovery_pause_milliseconds);
+}
+
+void Twindow_form::recovery_pause_ended()
+{
+    // Checked when the timer fires, not at the change: Open and Undo set the flag right after their change.
+    // An unmodified text is in its file, or is the template: nothing to keep.
+    if (copy_out_of_date_ && modified())
+        write_recovery_copy_later();
 }
 
 void Twindow_form::write_recovery_copy_later()
@@ -148,7 +173,8 @@ void Twindow_form::write_recovery_copy_later()
         target += chunk.size();
     }
     copy_out_of_date_ = false;
-    recovery_writer_->write_later(path, {recovery_snapshot_});
+    recovery_pause_.stop();
+    recovery_writer_->write_later(path, {recovery_snapshot_}, recovery_page());
 }
 
 std::optional<zarvik::Charset> Twindow_form::declared_charset() const
@@ -166,6 +192,11 @@ zarvik::EncodedDocument Twindow_form::encoded() const
     return zarvik::encode_document(text_, encoding_, settled_declaration_);
 }
 
+zarvik::EncodedDocument Twindow_form::encoded_for_file() const
+{
+    return zarvik::encode_document(text_, encoding_, settled_declaration_, line_break_);
+}
+
 bool Twindow_form::write_recovery_copy()
 {
     return write_recovery_copy(encoded_chunks());
@@ -176,24 +207,29 @@ bool Twindow_form::write_recovery_copy(const QList<QByteArray> &chunks)
     // A copy still being written in the background is older: it must not land after this one.
     wait_for_recovery_copy();
     QList<QByteArrayView> views(chunks.begin(), chunks.end());
-    const zarvik::FileError error = recovery_->write(views);
-    if (error == zarvik::FileError::None)
+    const zarvik::FileError error = recovery_->write(views, recovery_page());
+    if (error == zarvik::FileError::None) {
         copy_out_of_date_ = false;
+        recovery_pause_.stop();
+    }
     report_recovery_write(error);
     return error == zarvik::FileError::None;
 }
 
 void Twindow_form::report_recovery_write(zarvik::FileError error)
 {
+    // Over the window in this one's place while it is hidden: a box over a hidden window opens behind the
+    // shown one.
+    QWidget *over = isVisible() || !stand_in_ ? static_cast<QWidget *>(this) : stand_in_.data();
     switch (recovery_report_.note(error == zarvik::FileError::None)) {
     case zarvik::RecoveryWriteReport::Notice::None:
         break;
     case zarvik::RecoveryWriteReport::Notice::Failed:
-        show_notice(QMessageBox::Critical, zarvik::file_error_message(error, recovery_copy_path()), this);
+        show_notice(QMessageBox::Critical, zarvik::file_error_message(error, recovery_copy_path()), over);
         break;
     case zarvik::RecoveryWriteReport::Notice::WritingAgain:
         show_notice(QMessageBox::Information,
-                    u"Резервная копия текста снова записывается: %1"_s.arg(recovery_copy_path()), this);
+                    u"Резервная копия текста снова записывается: %1"_s.arg(recovery_copy_path()), over);
         break;
     }
 }
@@ -220,7 +256,8 @@ bool Twindow_form::keep_recovery_copy_for_next_start()
     if (!copy_out_of_date_ && recovery_->exists())
         return true;
     const QList<QByteArray> chunks = encoded_chunks();
-    const zarvik::FileError error = recovery_->write(QList<QByteArrayView>(chunks.begin(), chunks.end()));
+    const zarvik::FileError error =
+        recovery_->write(QList<QByteArrayView>(chunks.begin(), chunks.end()), recovery_page());
     if (error != zarvik::FileError::None)
         return false;
     copy_out_of_date_ = false;
@@ -324,10 +361,15 @@ void Twindow_form::end_preparation()
 
 void Twindow_form::clear_text()
 {
-    history_.detach_from(text_);
     Memo1->assign_text(QString());
     text_.assign(QStringView());
+    start_document();
     note_revision();
+}
+
+void Twindow_form::start_document()
+{
+    history_.start_document();
 }
 
 void Twindow_form::move_caret_to(int line, int column)
@@ -391,6 +433,8 @@ qsizetype Twindow_form::put_replacements(const zarvik::SearchRule::ReplaceAll &r
 void Twindow_form::E_undoClick()
 {
     const zarvik::UndoPlan plan = history_.undo_plan(text_);
+    if (plan.nothing_to_undo)
+        return; // no change since Open or New: the text before them was another document's
     if (!plan.changes_nothing) {
         if (plan.whole_text) {
             QByteArray bytes;
@@ -460,7 +504,10 @@ void Twindow_form::check_recovery_file()
     // Only files whose copy has ended are offered, newest first; a live copy's file is locked by it.
     const QStringList orphans = recovery_->lock_orphans();
     for (const QString &path : orphans) {
-        if (!ask_yes_no(u"Работа завершена некорректно!\r\nВосстановить файл?"_s)) {
+        // Which page the copy is of and when it was written, below the question's own two lines.
+        const std::optional<zarvik::RecoveryPage> page = zarvik::read_recovery_page(path);
+        const QString details = zarvik::recovery_page_line(page, QFileInfo(path).lastModified());
+        if (!ask_yes_no(u"Работа завершена некорректно!\r\nВосстановить файл?"_s, nullptr, details)) {
             recovery_->discard(path);
             continue;
         }
@@ -474,6 +521,10 @@ void Twindow_form::check_recovery_file()
         // showing, before it is drawn (showEvent).
         recovery_->adopt(path);
         restored_ = std::move(loaded);
+        if (page) {
+            page_file_ = page->file;
+            line_break_ = page->line_break;
+        }
         recovered_text_ = true;
         break; // one text per copy: the other files wait for the next start
     }

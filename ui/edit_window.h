@@ -5,7 +5,9 @@
 #include "core/document_loading.h"
 #include "core/document_text.h"
 #include "core/edit_history.h"
+#include "core/line_breaks.h"
 #include "core/recovery.h"
+#include "core/recovery_page.h"
 #include "core/recovery_writer.h"
 #include "core/text_codec.h"
 #include "core/text_search.h"
@@ -13,6 +15,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -49,6 +53,16 @@ public:
         encoding_ = encoding;
         settled_declaration_ = settled_declaration;
     }
+    // The line breaks a save writes: the opened file's own kind, CR LF for a new document.
+    zarvik::LineBreak line_break() const { return line_break_; }
+    void set_line_break(zarvik::LineBreak kind) { line_break_ = kind; }
+    // The file the text belongs to, named in the recovery copy's note: the document path, or after a restore
+    // the page the copy was of (its first save proposes it); empty for a page without one.
+    QString page_file() const { return page_file_; }
+    void set_page_file(const QString &path) { page_file_ = path; }
+    // The window shown in this one's place while it is hidden (the browser view): notices about the recovery
+    // copy stand over it, not behind it.
+    void set_stand_in(QWidget *window) { stand_in_ = window; }
     // The charset the page declares now.
     std::optional<zarvik::Charset> declared_charset() const;
     // The encoding a save writes in, before the fall-back to UTF-8 for text it cannot hold.
@@ -60,12 +74,17 @@ public:
     // `utf8_crlf` is the same text as UTF-8 with CR LF breaks. Returns whether the text changed.
     // Pass the text moved: the editor then takes it over without a copy.
     bool load_text(QString text, QByteArray utf8_crlf);
-    // Empties the editor without a change notification (New); the snapshots keep what they hold.
+    // Empties the editor without a change notification (New); Undo then has nothing of the old text.
     void clear_text();
+    // A document of its own is in the editor now (after Open's load_text): the one-step Undo gives back
+    // nothing of the text before it.
+    void start_document();
     // The document's bytes as a save, the recovery file and the preview write them: in save_encoding(), or
     // in UTF-8 where that encoding would not open as the same text.
     zarvik::EncodedDocument encoded() const;
     QList<QByteArray> encoded_chunks() const { return encoded().chunks; }
+    // The same with the document's own line breaks (line_break()): what a save writes.
+    zarvik::EncodedDocument encoded_for_file() const;
     // Writes this copy's recovery file. The first failure is reported, and the first success after
     // failures, in a box that takes no keystrokes from the editor. Returns whether it was written.
     bool write_recovery_copy();
@@ -135,6 +154,10 @@ private:
     void end_preparation();
     void report_recovery_write(zarvik::FileError error);
     void note_revision();
+    // After a change: the copy at once after a large one, else once typing pauses.
+    void schedule_recovery_copy(bool at_once);
+    void recovery_pause_ended();
+    zarvik::RecoveryPage recovery_page() const { return {page_file_, line_break_}; }
 
     // A restored recovery file waiting for the window's first showing (see showEvent).
     std::optional<zarvik::LoadedDocument> restored_;
@@ -149,6 +172,10 @@ private:
     QFont font_dialog_font_;
     QColor font_dialog_colour_ = Qt::black;
     bool copy_out_of_date_ = true; // the text has changed since the last recovery copy was taken
+    QTimer recovery_pause_;
+    zarvik::LineBreak line_break_ = zarvik::LineBreak::CrLf;
+    QString page_file_;
+    QPointer<QWidget> stand_in_;
     std::thread preparation_;
     quint64 preparation_round_ = 0; // one for each text prepared, so that an older round's steps stop
     bool preparing_ = false;

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 QString program_title()
 {
     return QStringLiteral("Zarvik");
@@ -52,12 +54,34 @@ QMessageBox *show_progress(const QString &message, const QString &button, QWidge
     return box;
 }
 
-bool ask_yes_no(const QString &question, QWidget *parent)
+bool ask_yes_no(const QString &question, QWidget *parent, const QString &details)
 {
     QMessageBox box(QMessageBox::Question, program_title(), question, QMessageBox::Yes | QMessageBox::No,
                     parent);
+    box.setInformativeText(details);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     box.setTextFormat(Qt::PlainText); // a caption with "<" must not be read as markup
     return box.exec() == QMessageBox::Yes;
+}
+
+SaveChangesAnswer ask_save_changes(const QString &name, QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Question, program_title(), u"Сохранить изменения в «%1»?"_s.arg(name),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    // Access keys: a letter alone answers in the box, on the Russian layout.
+    box.button(QMessageBox::Save)->setText(u"&Сохранить"_s);
+    box.button(QMessageBox::Discard)->setText(u"&Не сохранять"_s);
+    box.button(QMessageBox::Cancel)->setText(u"Отмена"_s);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.setTextFormat(Qt::PlainText);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveChangesAnswer::Save;
+    case QMessageBox::Discard:
+        return SaveChangesAnswer::Discard;
+    default:
+        return SaveChangesAnswer::Cancel;
+    }
 }

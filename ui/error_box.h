@@ -14,8 +14,13 @@ QString program_title();
 void show_error(const QString &message, QWidget *parent = nullptr);
 
 // The program's questions: question icon, Yes and No; Enter answers Yes, Esc and the close box No.
-// True for Yes.
-bool ask_yes_no(const QString &question, QWidget *parent = nullptr);
+// `details`, when given, stands below the question in smaller type. True for Yes.
+bool ask_yes_no(const QString &question, QWidget *parent = nullptr, const QString &details = {});
+
+// Before a command that would replace a modified document (New, Open, a dropped file): "Сохранить изменения в
+// «name»?" with Сохранить (Enter, С), Не сохранять (Н) and Отмена (Esc and the close box).
+enum class SaveChangesAnswer { Save, Discard, Cancel };
+SaveChangesAnswer ask_save_changes(const QString &name, QWidget *parent = nullptr);
 
 // The same box for news that must not interrupt typing: not modal and not activated, so the keyboard
 // stays where it was; it closes itself when answered. Returns the box (deleted once closed).

@@ -128,7 +128,6 @@ QString choose_file_to_save(QWidget *parent, const QString &proposed, QString &f
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setNameFilters(zarvik::name_filters(zarvik::save_dialog_filter()));
     return run(dialog, proposed, filter);
 }

@@ -9,7 +9,7 @@ class QWidget;
 // filter chosen at the last accepted run, and takes this run's when accepted.
 QString choose_file_to_open(QWidget *parent, const QString &proposed, QString &filter);
 
-// The same for the save dialog, which asks nothing before overwriting and adds ".html" to a bare name.
+// The same for the save dialog, which asks before replacing an existing file and adds ".html" to a bare name.
 QString choose_file_to_save(QWidget *parent, const QString &proposed, QString &filter);
 
 // The dialog's file list writes sizes and dates in Russian whatever LANG says (Qt's list asks the system's

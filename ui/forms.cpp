@@ -217,7 +217,7 @@ void open_start_page(const QString &path, qsizetype not_opened)
             window_form);
     if (path.isEmpty())
         return;
-    // Open asks nothing before it replaces the text.
+    // A restored text is never replaced at start: the page waits for the user's own Open.
     if (window_form->recovered_text()) {
         show_notice(QMessageBox::Information,
                     u"Восстановлен текст прошлого сеанса, поэтому файл «%1» не открыт. Сохраните "

@@ -6,6 +6,7 @@
 #include "core/document_file.h"
 #include "core/document_loading.h"
 #include "core/file_dialog_filters.h"
+#include "core/html_start_tag.h"
 #include "core/layout.h"
 #include "core/page_template.h"
 #include "core/preview_paths.h"
@@ -143,6 +144,9 @@ void Tmain_form::set_views(Twindow_form *editor, Tbrowser_form *browser)
 {
     editor_ = editor;
     browser_ = browser;
+    editor_->set_stand_in(browser_);
+    // The recovery copy's note names the page the text belongs to.
+    connect(this, &Tmain_form::document_path_changed, editor_, &Twindow_form::set_page_file);
 }
 
 void Tmain_form::set_find_window(QWidget *find)
@@ -404,21 +408,14 @@ void Tmain_form::closeEvent(QCloseEvent *event)
 
 void Tmain_form::br_btnClick()
 {
-    if (!editor_->document_text().find_first(u"<html>").length) {
+    // Any html start tag, as a page starts: <html lang="ru">, <HTML>.
+    if (!zarvik::has_html_start_tag(editor_->document_text())) {
         // No page to show: the toggle springs back, silently, without the editor toggle's action.
         const QSignalBlocker quiet(ed_btn);
         ed_btn->setChecked(true);
         return;
     }
-    // The browser view stands exactly where the editor stood.
-    if (editor_->isVisible() && editor_->windowState() == Qt::WindowNoState) {
-        browser_->setWindowState(Qt::WindowNoState);
-        browser_->resize(editor_->size());
-        browser_->move(editor_->pos());
-    }
-    editor_->hide();
-    show_normal(browser_);
-    browser_->raise();
+    show_browser_view();
     const zarvik::EncodedDocument encoded = editor_->encoded();
     // The recovery copy is a safety net, not what the user asked for: its failure (reported by the
     // editor window) does not hold the page back.
@@ -508,9 +505,25 @@ void Tmain_form::cycle_windows(int step)
         editor_->Memo1->setFocus();
 }
 
+void Tmain_form::show_browser_view()
+{
+    // The browser view stands exactly where the editor stood.
+    if (editor_->isVisible() && editor_->windowState() == Qt::WindowNoState) {
+        browser_->setWindowState(Qt::WindowNoState);
+        browser_->resize(editor_->size());
+        browser_->move(editor_->pos());
+    }
+    editor_->hide();
+    show_normal(browser_);
+    browser_->raise();
+}
+
 void Tmain_form::mmHClick()
 {
     br_btnClick();
+    // Help is shown for a text that is no page yet too.
+    if (!browser_->isVisible())
+        show_browser_view();
     focus_browser(); // the help page scrolls by the keys
     const QString help = zarvik::help_page_path(help_path_, QCoreApplication::applicationDirPath());
     if (!QFileInfo::exists(help)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/document_file.h"
+#include "core/line_breaks.h"
 #include "core/palette_buttons.h"
 #include "core/preview_copy.h"
 #include "core/text_codec.h"
@@ -52,6 +53,8 @@ public:
     QAction *N10 = nullptr;
     QMenu *F_encoding = nullptr;
     QAction *F_utf8 = nullptr, *F_cp1251 = nullptr;
+    // The line breaks a save writes, after the charsets in "Кодировка".
+    QAction *F_crlf = nullptr, *F_lf = nullptr, *F_cr = nullptr;
     // Opens the page as it stands in the desktop's own browser.
     QAction *T_inbrowser = nullptr;
     // Spell checking's switch, after the other items of "Инструменты" (main_panel_spelling.cpp).
@@ -112,8 +115,9 @@ public:
 
     void F_newClick();
     void F_openClick();
-    // Open's work after its dialog: loads `path` as the document, or reports why it cannot. Also for a page
-    // named on the command line or dropped onto the editor or the strip.
+    // Open's work after its dialog: asks about a modified text first, then loads `path` as the document, or
+    // reports why it cannot. Also for a page named on the command line or dropped onto the editor or the
+    // strip.
     void open_document(const QString &path);
     void F_saveClick();
     void F_saveasClick();
@@ -146,6 +150,8 @@ public:
     void E_closetagClick();
     // Makes the page declare `charset` (UTF-8 or windows-1251) and the next save write it, as one change.
     void F_encodingClick(zarvik::Charset charset);
+    // Makes the next save write `kind` line breaks; the document is then modified, when the kind changed.
+    void F_linebreakClick(zarvik::LineBreak kind);
     // The file itself when it is saved and unmodified, else a private copy of the text; a message when the
     // desktop has no browser to open it.
     void T_inbrowserClick();
@@ -186,8 +192,15 @@ private:
     void set_palette_shown(QWidget *palette, bool shown);
     QAction *palette_item(zarvik::PaletteId palette) const;
     void set_captions(const QString &caption);
+    // Shows the browser view in the editor's place (the preview, and the help page).
+    void show_browser_view();
     bool save_to(const QString &path);
     bool save_as();
+    // Save's work; false when the dialog was cancelled or the write failed.
+    bool save_document();
+    // Before New or Open replaces a modified text: asks whether to save it, and saves it when told to.
+    // False when the command is to stop (Отмена, or a save that did not happen).
+    bool settle_changes();
     void find_again(zarvik::SearchDirection direction);
 
     QWidget *common_ = nullptr, *tables_ = nullptr, *fonts_ = nullptr, *find_ = nullptr, *replace_ = nullptr;

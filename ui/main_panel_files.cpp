@@ -50,11 +50,33 @@ void Tmain_form::set_captions(const QString &caption)
     browser_->setWindowTitle(caption);
 }
 
+bool Tmain_form::settle_changes()
+{
+    if (!editor_->modified())
+        return true;
+    const QString name =
+        document_path_.isEmpty() ? u"Безымянный"_s : QDir::toNativeSeparators(document_path_);
+    switch (ask_save_changes(name, this)) {
+    case SaveChangesAnswer::Save:
+        return save_document(); // a cancelled or failed save keeps the text, and the command stops
+    case SaveChangesAnswer::Discard:
+        return true;
+    case SaveChangesAnswer::Cancel:
+        break;
+    }
+    focus_editor();
+    return false;
+}
+
 void Tmain_form::F_newClick()
 {
+    // Asked before anything goes, the recovery copy included.
+    if (!settle_changes())
+        return;
     editor_->clear_text();
     editor_->set_modified(false);
     editor_->set_encoding({}, std::nullopt); // new documents are UTF-8 without a byte-order mark
+    editor_->set_line_break(zarvik::LineBreak::CrLf);
     set_captions(zarvik::document_caption({}));
     untitled_ = true;
     open_file_name_.clear();
@@ -75,6 +97,8 @@ void Tmain_form::F_openClick()
 
 void Tmain_form::open_document(const QString &path)
 {
+    if (!settle_changes())
+        return;
     open_file_name_ = path;
 
     zarvik::LoadedDocument loaded = zarvik::load_document(path);
@@ -84,7 +108,9 @@ void Tmain_form::open_document(const QString &path)
     }
     disk_stamp_ = zarvik::file_stamp(path);
     editor_->set_encoding(loaded.encoding, loaded.declaration);
+    editor_->set_line_break(loaded.line_break);
     editor_->load_text(std::move(loaded.text), std::move(loaded.utf8_crlf));
+    editor_->start_document(); // Undo never brings the previous document's text back under this name
     untitled_ = false;
     editor_->set_modified(false);
     document_path_ = path;
@@ -115,7 +141,7 @@ bool Tmain_form::save_to(const QString &path)
             editor_->set_encoding({zarvik::Charset::Utf8, false}, declared);
         }
     }
-    const zarvik::EncodedDocument encoded = editor_->encoded();
+    const zarvik::EncodedDocument encoded = editor_->encoded_for_file();
     const zarvik::WriteResult written =
         zarvik::write_whole_file(path, QList<QByteArrayView>(encoded.chunks.begin(), encoded.chunks.end()),
                                  zarvik::Durability::Synced);
@@ -138,7 +164,9 @@ void Tmain_form::F_saveasClick()
 
 bool Tmain_form::save_as()
 {
-    const QString chosen = choose_file_to_save(this, document_path_, save_filter_);
+    // A restored page has no path yet: its first save starts at the file the copy was of.
+    const QString chosen = choose_file_to_save(
+        this, document_path_.isEmpty() ? editor_->page_file() : document_path_, save_filter_);
     if (chosen.isEmpty()) {
         focus_editor();
         return false;
@@ -158,18 +186,26 @@ bool Tmain_form::save_as()
 
 void Tmain_form::F_saveClick()
 {
+    save_document();
+}
+
+bool Tmain_form::save_document()
+{
     if (untitled_) {
         // Untitled stays set until a name has been accepted and written.
-        if (save_as())
-            untitled_ = false;
-        return;
+        if (!save_as())
+            return false;
+        untitled_ = false;
+        return true;
     }
     // Another program (another editor, a version control checkout) may have written the file meanwhile.
     if (zarvik::changed_by_others(document_path_, disk_stamp_) &&
         !ask_yes_no(zarvik::changed_by_others_question(document_path_), this))
-        return;
-    if (save_to(document_path_))
-        editor_->set_modified(false);
+        return false;
+    if (!save_to(document_path_))
+        return false;
+    editor_->set_modified(false);
+    return true;
 }
 
 void Tmain_form::F_exitClick()

@@ -1,6 +1,6 @@
 // The strip's items for help with tags (the partner tag, closing the open element, the aids switched on
-// under Инструменты), the page's encoding under Файл, and the wizards' pictures made relative at the first
-// save.
+// under Инструменты), the page's encoding and line breaks under Файл, and the wizards' pictures made relative
+// at the first save.
 #include "core/charset_declaration.h"
 #include "core/charset_edit.h"
 #include "core/picture_source.h"
@@ -44,6 +44,15 @@ void Tmain_form::build_tag_menus()
         item->setCheckable(true);
         group->addAction(item);
     }
+    add_menu_separator(F_encoding, "N12");
+    F_crlf = add_menu_item(F_encoding, "F_crlf", u"&Возврат каретки и перевод строки (CR LF)"_s);
+    F_lf = add_menu_item(F_encoding, "F_lf", u"&Перевод строки (LF)"_s);
+    F_cr = add_menu_item(F_encoding, "F_cr", u"Возврат &каретки (CR)"_s);
+    auto *line_breaks = new QActionGroup(F_encoding);
+    for (QAction *item : {F_crlf, F_lf, F_cr}) {
+        item->setCheckable(true);
+        line_breaks->addAction(item);
+    }
 
     connect(E_partnertag, &QAction::triggered, this, &Tmain_form::E_partnertagClick);
     connect(E_closetag, &QAction::triggered, this, &Tmain_form::E_closetagClick);
@@ -60,6 +69,9 @@ void Tmain_form::build_tag_menus()
     connect(F_encoding, &QMenu::aboutToShow, this, &Tmain_form::show_save_encoding);
     connect(F_utf8, &QAction::triggered, this, [this] { F_encodingClick(zarvik::Charset::Utf8); });
     connect(F_cp1251, &QAction::triggered, this, [this] { F_encodingClick(zarvik::Charset::Windows1251); });
+    connect(F_crlf, &QAction::triggered, this, [this] { F_linebreakClick(zarvik::LineBreak::CrLf); });
+    connect(F_lf, &QAction::triggered, this, [this] { F_linebreakClick(zarvik::LineBreak::Lf); });
+    connect(F_cr, &QAction::triggered, this, [this] { F_linebreakClick(zarvik::LineBreak::Cr); });
     // Only the first save of a page makes paths relative: a page with a file gets relative ones at once.
     connect(this, &Tmain_form::document_path_changed, this, [this] { wizard_pictures_.clear(); });
 }
@@ -101,6 +113,22 @@ void Tmain_form::show_save_encoding()
     const zarvik::Charset charset = editor_ ? editor_->save_encoding().charset : zarvik::Charset::Utf8;
     F_utf8->setChecked(charset == zarvik::Charset::Utf8);
     F_cp1251->setChecked(charset == zarvik::Charset::Windows1251);
+    const zarvik::LineBreak line_break = editor_ ? editor_->line_break() : zarvik::LineBreak::CrLf;
+    F_crlf->setChecked(line_break == zarvik::LineBreak::CrLf);
+    F_lf->setChecked(line_break == zarvik::LineBreak::Lf);
+    F_cr->setChecked(line_break == zarvik::LineBreak::Cr);
+}
+
+void Tmain_form::F_linebreakClick(zarvik::LineBreak kind)
+{
+    // The text keeps its breaks as it shows them; only the file's bytes change, at the next save, which the
+    // modified flag asks for.
+    if (editor_->line_break() != kind) {
+        editor_->set_line_break(kind);
+        editor_->set_modified(true);
+    }
+    show_save_encoding();
+    focus_editor();
 }
 
 void Tmain_form::E_partnertagClick()

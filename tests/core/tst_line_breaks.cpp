@@ -14,6 +14,8 @@ private slots:
     void crlf_line_breaks();
     void crlf_line_breaks_shares_unchanged_text();
     void paragraph_end_is_a_break_only_in_the_editor_copy();
+    void kind_is_the_most_common_break_data();
+    void kind_is_the_most_common_break();
 };
 
 void TestLineBreaks::crlf_line_breaks_data()
@@ -81,6 +83,39 @@ void TestLineBreaks::paragraph_end_is_a_break_only_in_the_editor_copy()
     QByteArray copy;
     zarvik::append_utf8_crlf(text, copy);
     QCOMPARE(copy, "a\r\nb\r\n\r\nc\r\n"_ba);
+}
+
+void TestLineBreaks::kind_is_the_most_common_break_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<zarvik::LineBreak>("kind");
+    QTest::addColumn<QByteArray>("written"); // the file's text made CR LF, then written back in its kind
+
+    using zarvik::LineBreak;
+    QTest::newRow("no breaks") << "abc"_ba << LineBreak::CrLf << "abc"_ba;
+    QTest::newRow("CR LF") << "a\r\nb\r\n"_ba << LineBreak::CrLf << "a\r\nb\r\n"_ba;
+    QTest::newRow("LF") << "a\nb\n"_ba << LineBreak::Lf << "a\nb\n"_ba;
+    QTest::newRow("CR") << "a\rb\r"_ba << LineBreak::Cr << "a\rb\r"_ba;
+    QTest::newRow("mostly LF") << "1\n2\r\n3\n4\r5\n"_ba << LineBreak::Lf << "1\n2\n3\n4\n5\n"_ba;
+    QTest::newRow("mostly CR") << "1\r2\r\n3\r"_ba << LineBreak::Cr << "1\r2\r3\r"_ba;
+    QTest::newRow("tie with CR LF") << "1\n2\r\n"_ba << LineBreak::CrLf << "1\r\n2\r\n"_ba;
+    QTest::newRow("tie of LF and CR") << "1\n2\r"_ba << LineBreak::Lf << "1\n2\n"_ba;
+    QTest::newRow("LF CR is two breaks, not CR LF") << "\n\r"_ba << LineBreak::Lf << "\n\n"_ba;
+    QTest::newRow("Cyrillic kept") << "\xD0\x96\n\xD0\x96\n"_ba << LineBreak::Lf << "\xD0\x96\n\xD0\x96\n"_ba;
+}
+
+// The bytes and the decoded text read alike, and writing back in the kind found changes only the breaks.
+void TestLineBreaks::kind_is_the_most_common_break()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(zarvik::LineBreak, kind);
+    QFETCH(QByteArray, written);
+    QCOMPARE(zarvik::line_break_kind(QByteArrayView(file)), kind);
+    const QString text = QString::fromUtf8(file);
+    QCOMPARE(zarvik::line_break_kind(QStringView(text)), kind);
+    const QByteArray crlf = zarvik::crlf_line_breaks(QByteArrayView(file));
+    QCOMPARE(zarvik::with_line_breaks(crlf, kind), written);
+    QCOMPARE(zarvik::with_line_breaks(QString::fromUtf8(crlf), kind), QString::fromUtf8(written));
 }
 
 ZARVIK_CORE_TEST_MAIN(TestLineBreaks)

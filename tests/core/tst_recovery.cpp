@@ -42,6 +42,8 @@ private slots:
     void background_writes_end_with_the_newest_copy();
     void write_reports_data();
     void write_reports();
+    void note_names_the_page_of_its_own_copy_data();
+    void note_names_the_page_of_its_own_copy();
 
 private:
     std::unique_ptr<QTemporaryDir> root;
@@ -385,6 +387,51 @@ void TestRecovery::write_reports()
         heard += notice == Notice::None ? u'-' : notice == Notice::Failed ? u'F' : u'A';
     }
     QCOMPARE(heard, notices);
+}
+
+void TestRecovery::note_names_the_page_of_its_own_copy_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<zarvik::LineBreak>("line_break");
+    QTest::addColumn<QString>("after"); // what happens to the copy after the write
+    QTest::addColumn<bool>("read");     // whether the note still speaks for the copy
+
+    using zarvik::LineBreak;
+    QTest::newRow("named page, LF") << u"/home/u/site/club.html"_s << LineBreak::Lf << QString() << true;
+    QTest::newRow("untitled") << QString() << LineBreak::CrLf << QString() << true;
+    QTest::newRow("a name with a line break and %1")
+        << u"/home/u/a\nb %1.html"_s << LineBreak::Cr << QString() << true;
+    QTest::newRow("copy written again without its note")
+        << u"/home/u/club.html"_s << LineBreak::Lf << u"longer"_s << false;
+    QTest::newRow("note of an older format")
+        << u"/home/u/club.html"_s << LineBreak::Lf << u"garbled"_s << false;
+    QTest::newRow("copy removed") << u"/home/u/club.html"_s << LineBreak::Lf << u"removed"_s << false;
+}
+
+void TestRecovery::note_names_the_page_of_its_own_copy()
+{
+    QFETCH(QString, file);
+    QFETCH(zarvik::LineBreak, line_break);
+    QFETCH(QString, after);
+    QFETCH(bool, read);
+
+    const QString path = zarvik::recovery_path();
+    const zarvik::RecoveryPage page{file, line_break};
+    QCOMPARE(zarvik::write_recovery({"<p>text</p>"}, path, page), FileError::None);
+    const QString note = zarvik::recovery_page_path(path);
+    QCOMPARE(mode_bits(note), 0600);
+    if (after == u"longer"_s)
+        QCOMPARE(zarvik::write_recovery({"<p>text</p>and more"}, path), FileError::None);
+    else if (after == u"garbled"_s)
+        QVERIFY(write_file(note, "page " + file.toUtf8()));
+    else if (after == u"removed"_s)
+        zarvik::remove_recovery(path);
+    const std::optional<zarvik::RecoveryPage> found = zarvik::read_recovery_page(path);
+    QCOMPARE(found.has_value(), read);
+    if (read)
+        QCOMPARE(*found, page);
+    if (after == u"removed"_s)
+        QVERIFY(!QFileInfo::exists(note)); // the note goes with its copy
 }
 
 ZARVIK_CORE_TEST_MAIN(TestRecovery)

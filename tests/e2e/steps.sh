@@ -158,9 +158,6 @@ table=$'<table bgcolor="" border="0" bordercolor="" >\n <tr>\n   <td></td>\n   <
 table+=$'\n <tr>\n   <td></td>\n   <td></td>\n   <td></td>\n </tr>\n</table>'
 small_table=$'<table bgcolor="" border="0" bordercolor="" >\n <tr>\n   <td></td>\n   <td></td>\n </tr>\n</table>'
 typed=abcdefghijklmnopqrstuvwxy
-# The paragraph and the two tables were the first three changes, so the 25th change is the 22nd typed
-# character.
-typed_at_autosave=${typed:0:22}
 
 with_paragraph="<p></p>$page_template"
 with_table="$with_paragraph$table"
@@ -171,8 +168,8 @@ crlf "$with_table" >"$expected/page.html"
 printf '%s' "$with_tables" >"$expected/tables.txt"
 crlf "$with_tables" >"$expected/walk.html"
 printf '%s' "$with_tables$typed" >"$expected/typed.txt"
-printf '%s' "$with_tables$typed_at_autosave" >"$expected/restored.txt"
-crlf "$with_tables$typed_at_autosave" >"$expected/recovery.tmp"
+printf '%s' "$with_tables$typed" >"$expected/restored.txt"
+crlf "$with_tables$typed" >"$expected/recovery.tmp"
 
 # 1. The windows stand where the layout puts them on a 1024 x 768 screen.
 step=1
@@ -271,15 +268,19 @@ xdotool type walk
 xdotool key Return
 expect_saved walk "the file saved by the keyboard is not the editor's text"
 
-# 6. 25 typed characters, a forced end, and the recovery question at the next start.
+# 6. 25 typed characters, a forced end, and the recovery question at the next start. The 25th change writes
+# the copy, and the pause after the last key writes it again with every character.
 step=6
 click_at 600 600
 wait_for_focus "$editor" "the editor, clicked"
 xdotool key ctrl+End
 xdotool type --delay 20 "$typed"
 expect_editor_text "$expected/typed.txt" "the page with the 25 typed characters"
-[ -f "$recovery" ] || fail "no recovery file after 25 changes"
-expect_file "$expected/recovery.tmp" "$recovery" "the recovery file does not hold the text at the 25th change"
+for _ in $(seq 50); do
+  cmp -s "$expected/recovery.tmp" "$recovery" && break
+  sleep 0.1
+done
+expect_file "$expected/recovery.tmp" "$recovery" "the recovery file does not hold the typed text after the pause"
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
 pid=
@@ -348,6 +349,10 @@ expect_heard "^object:text-caret-moved\t\d+\t0\t''\t'xy" "the caret moving as it
 xdotool key shift+Left
 expect_heard "^object:text-selection-changed" "the selection"
 xdotool key ctrl+n
+# New asks about the typed letters first; Н (Не сохранять) lets it go on.
+question=$(find_window '^zarvik$')
+[ -n "$question" ] || fail "New did not ask about the modified text"
+xdotool key Cyrillic_en
 expect_heard "^object:text-changed:delete\t0\t\d+\t'<html>.*xyz'" "New taking the whole text away"
 kill -0 "$pid" 2>/dev/null || fail "the program ended at New with a screen reader listening"
 xdotool key ctrl+o

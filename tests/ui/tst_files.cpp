@@ -173,11 +173,7 @@ void TestFiles::open_converts_line_breaks_and_save_writes_crlf()
     QVERIFY(!window_form->modified());
     QVERIFY(!main_form->untitled());
     QCOMPARE(window_form->windowTitle(), u'[' + path + u']');
-    // Undo after Open brings back the text held before it, modified.
-    main_form->E_undo->trigger();
-    QCOMPARE(window_form->Memo1->text(), zarvik::page_template());
-    QVERIFY(window_form->modified());
-    main_form->E_undo->trigger();
+    // One of each kind: the tie goes to CR LF.
     main_form->F_save->trigger();
     QCOMPARE(read_file(path), QByteArray("a\r\nb\r\nc\r\nd"));
 }
@@ -305,15 +301,14 @@ void TestFiles::new_discards_and_removes_the_recovery_file()
     type(u"abc"_s);
     QVERIFY(window_form->write_recovery_copy());
     QVERIFY(zarvik::recovery_exists());
+    auto discarded = zarvik_test::answer_message_box(QMessageBox::Discard);
     main_form->F_new->trigger();
+    QVERIFY(*discarded);
     QCOMPARE(window_form->Memo1->text(), QString());
     QVERIFY(!window_form->modified());
     QVERIFY(main_form->untitled());
     QCOMPARE(window_form->windowTitle(), u"[Безымянный]"_s);
     QVERIFY(!zarvik::recovery_exists());
-    // New leaves the snapshots: Undo brings back the text before the last change.
-    main_form->E_undo->trigger();
-    QCOMPARE(window_form->Memo1->text(), zarvik::page_template() + u"ab"_s);
 }
 
 void TestFiles::save_asks_before_overwriting_another_programs_change_data()
@@ -496,9 +491,9 @@ void TestFiles::preview_writes_the_recovery_file()
     QVERIFY(!window_form->isVisible());
     main_form->ed_btn->click();
     QVERIFY(window_form->isVisible());
-    // Without "<html>" (case-sensitive) the toggle springs back and nothing is written.
+    // Without an html start tag the toggle springs back and nothing is written.
     zarvik::remove_recovery();
-    window_form->Memo1->set_text(u"<HTML></HTML>"_s);
+    window_form->Memo1->set_text(u"<htmlx></html>"_s);
     main_form->br_btn->click();
     QVERIFY(main_form->ed_btn->isChecked());
     QVERIFY(!browser_form->isVisible());

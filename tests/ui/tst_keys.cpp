@@ -106,10 +106,13 @@ void TestKeys::edit_keys_act_on_the_field_or_the_editor()
 
 void TestKeys::file_keys_work_from_every_window()
 {
-    // Ctrl+N from a palette, with the Russian layout's letter: New empties the editor without a question.
+    // Ctrl+N from a palette, with the Russian layout's letter: New asks about the typed change, then empties
+    // the editor.
     memo()->set_caret(memo()->length());
     QTest::keyClick(memo(), Qt::Key_X);
+    auto discarded = zarvik_test::answer_message_box(QMessageBox::Discard);
     QTest::sendKeyEvent(QTest::Click, fonts_form, Qt::Key(0x0422), QString(), Qt::ControlModifier);
+    QVERIFY(*discarded);
     QCOMPARE(memo()->text(), QString());
     QVERIFY(!window_form->modified());
     QCOMPARE(window_form->windowTitle(), u"[Безымянный]"_s);

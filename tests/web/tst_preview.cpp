@@ -375,14 +375,14 @@ private slots:
         QCOMPARE(evaluate(u"document.characterSet"_s).toString(), charset);
     }
 
-    void preview_refused_without_lower_case_html_data()
+    void preview_refused_without_html_start_tag_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("capitals") << QByteArray("<HTML>\r\n<body>Page</body>\r\n</HTML>\r\n");
+        QTest::newRow("no start tag") << QByteArray("<htmlx>\r\n<body>Page</body>\r\n</html>\r\n");
         QTest::newRow("empty") << QByteArray();
     }
 
-    void preview_refused_without_lower_case_html()
+    void preview_refused_without_html_start_tag()
     {
         QFETCH(QByteArray, text);
         if (text.isEmpty())
@@ -419,18 +419,17 @@ private slots:
             load_bytes("<body>No page here</body>");
 
         main_form->mmH->trigger();
-        QCOMPARE(browser_form->isVisible(), with_html);
-        QCOMPARE(window_form->isVisible(), !with_html);
+        // Shown whatever the text: a text that is no page yet needs help as much.
+        QVERIFY(browser_form->isVisible());
+        QVERIFY(!window_form->isVisible());
         QVERIFY(main_form->ed_btn->isChecked()); // Help does not press "Браузер"
         // Hidden or not, the view loads the help page.
         QVERIFY(wait_for_load(page_address(QUrl::fromLocalFile(help))));
         QCOMPARE(evaluate(u"document.title"_s).toString(), u"Справка"_s);
 
-        if (with_html) {
-            main_form->ed_btn->click(); // already down: still shows the editor again
-            QVERIFY(window_form->isVisible());
-            QVERIFY(!browser_form->isVisible());
-        }
+        main_form->ed_btn->click(); // already down: still shows the editor again
+        QVERIFY(window_form->isVisible());
+        QVERIFY(!browser_form->isVisible());
     }
 
     void every_preview_writes_recovery_file_and_reloads()
@@ -519,7 +518,7 @@ private slots:
 
     void hidden_page_shows_no_messages()
     {
-        // Help loads into the browser view even while the editor stays shown (the text has no <html>).
+        // A page loading into the browser view while the editor stands in its place.
         QVERIFY(QDir().mkpath(start_.path() + u"/help"_s));
         const QString help = start_.path() + u"/help/hs.html"_s;
         QVERIFY(write_file(help, "<html><body><script>alert('Справка'); document.title = 'after';</script>"
@@ -527,7 +526,7 @@ private slots:
         load_bytes("<body>No page here</body>");
         PageBoxes boxes([](QDialog *box, int) { press(box, QDialogButtonBox::Ok); });
 
-        main_form->mmH->trigger();
+        browser_form->navigate(QUrl::fromLocalFile(help));
         QVERIFY(wait_for_load(page_address(QUrl::fromLocalFile(help))));
         QVERIFY(window_form->isVisible());
         QCOMPARE(web_view()->title(), u"after"_s);

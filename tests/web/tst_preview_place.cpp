@@ -289,6 +289,7 @@ private slots:
         // Removed with the program.
         const QString copy = opened.toLocalFile();
         window_form->set_modified(false);
+        window_form->remove_recovery_copy(); // else the next start would ask about it
         destroy_forms();
         QVERIFY(!QFileInfo::exists(copy));
         create_forms();
