@@ -121,6 +121,7 @@ void OneWindow::take_views(Twindow_form *editor, Tbrowser_form *browser)
     for (QWidget *view : {static_cast<QWidget *>(editor), static_cast<QWidget *>(browser)}) {
         view->setParent(views_->parentWidget(), Qt::Widget);
         views_->addWidget(view, 0, 0); // one place: a hidden view takes no room
+        view->hide();                  // else the layout shows both; the caller shows the editor
         view->installEventFilter(this);
     }
     // The caption the editor window showed (the document's name) goes to the one window's title.
@@ -138,8 +139,16 @@ void OneWindow::follow_caption(const QString &caption)
 bool OneWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // The view that takes the other's place takes the keys with it, as its window did when it came up.
-    if (event->type() == QEvent::Show && (watched == editor_ || watched == browser_))
-        focus_pane(static_cast<QWidget *>(watched));
+    // Once shown: the browser view makes its page view on the first page, after it is shown.
+    if (event->type() == QEvent::Show && (watched == editor_ || watched == browser_)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, view = static_cast<QWidget *>(watched)] {
+                if (view->isVisible())
+                    focus_pane(view);
+            },
+            Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
 }
 
