@@ -10,6 +10,7 @@ packages=(
   poppler-utils libgtest-dev xdotool xclip x11-utils imagemagick openbox xfwm4 wmctrl dbus-daemon procps
   at-spi2-core python3-pyatspi
   desktop-file-utils appstream file dpkg-dev lintian
+  mutter qt6-wayland
   "$@"
 )
 
