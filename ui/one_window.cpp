@@ -106,7 +106,9 @@ void OneWindow::dock_palette(PaletteWindow *palette, QAction *toggle)
     palette->setParent(holder, Qt::Widget);
     palette->setAccessibleName(palette->windowTitle()); // as its window's caption named it
     column->addWidget(palette, 0, Qt::AlignLeft | Qt::AlignTop);
-    column->addStretch(1);
+    // As high as the palette: the panes stand one below the other as the palettes did, the room below the
+    // last one left empty.
+    holder->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     pane->setWidget(holder);
     strip_->addDockWidget(Qt::RightDockWidgetArea, pane);
     // The toggle shows the palette (Tmain_form::set_palette_shown) and its pane alike.
