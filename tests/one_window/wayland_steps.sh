@@ -34,10 +34,22 @@ if [ ! -S "$XDG_RUNTIME_DIR/$display_name" ]; then
   exit 1
 fi
 
+# Qt's Wayland log says when the compositor has activated a window of the program.
+activations() { grep -c 'Applied pending xdg_toplevel configure event: .*WindowActive' "$work/zarvik.log"; }
+# wait_for_activation COUNT [TENTHS]: until a window of the program has been activated after the first COUNT
+# times, at most TENTHS tenths of a second (10 s).
+wait_for_activation() {
+  for _ in $(seq "${2:-100}"); do
+    (($(activations) > $1)) && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 page=$work/page.html
 printf '<html>\n<body>\n</body>\n</html>\n' >"$page"
 # No choice kept: under Wayland the program gathers its windows into one by itself.
-WAYLAND_DISPLAY=$display_name QT_QPA_PLATFORM=wayland "$program" "$page" >"$work/zarvik.log" 2>&1 &
+QT_LOGGING_RULES="qt.qpa.wayland=true" WAYLAND_DISPLAY=$display_name QT_QPA_PLATFORM=wayland "$program" "$page" >"$work/zarvik.log" 2>&1 &
 zarvik_pid=$!
 compositor_window=
 for _ in $(seq 50); do
@@ -49,7 +61,8 @@ done
 [ -n "$compositor_window" ] || fail compositor "the nested compositor shows no window"
 # Without a window manager the X keyboard focus follows the pointer.
 xdotool mousemove 400 400
-sleep 4 # the program maps its window and the compositor activates it; nothing here tells when
+wait_for_activation 0 300 || fail active "the compositor did not activate the program's window"
+sleep 0.5 # its first frame drawn
 
 # Typed text reaches the page; F6 goes to the first palette pane, Tab to its fourth button ("Абзац"),
 # Space presses it, and the page has the keys again.
@@ -69,14 +82,16 @@ saved_contains 'abc<p></p>d<html>' || fail typing "typing and the palette pane's
 
 # Find opens as the window's own dialog: "body" found and selected; its "Отмена" closes it, and the page has
 # the keys back, so the next letter replaces the selection.
+before=$(activations)
 xdotool key --clearmodifiers ctrl+f
-sleep 1
+wait_for_activation "$before" || fail find_shown "the find window did not come up"
 shot find
 xdotool type --delay 30 'body'
 xdotool key --delay 100 Tab space
 sleep 0.5
+before=$(activations)
 xdotool key --delay 100 Tab space
-sleep 0.5
+wait_for_activation "$before" || fail find_closed "the one window was not activated again after Find closed"
 xdotool type --delay 30 'Z'
 saved_contains '<Z>' || fail find "Find under Wayland did not select, or its closing did not give the page the keys: $(head -c 200 "$page")"
 
