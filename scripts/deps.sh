@@ -9,7 +9,8 @@ packages=(
   libgl1-mesa-dri libglx-mesa0 xvfb xauth fonts-dejavu-core
   poppler-utils libgtest-dev xdotool xclip x11-utils imagemagick openbox xfwm4 wmctrl dbus-daemon procps
   at-spi2-core python3-pyatspi
-  desktop-file-utils appstream file dpkg-dev
+  desktop-file-utils appstream file dpkg-dev lintian
+  mutter qt6-wayland
   "$@"
 )
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks the desktop integration files and that an install into a fresh prefix holds every file.
+# Checks the desktop integration files, that an install into a fresh prefix holds every file, and that the
+# Debian package built from it passes lintian without an error or a warning.
 # Usage: packaging_check.sh BUILD_DIR   (a configured, built build folder)
 set -uo pipefail
 
@@ -27,7 +28,7 @@ check() {
   fi
 }
 
-for tool in desktop-file-validate appstreamcli; do
+for tool in desktop-file-validate appstreamcli lintian cpack; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
 done
 
@@ -49,6 +50,9 @@ expected=(
   "share/applications/$app_id.desktop"
   "share/icons/hicolor/scalable/apps/$app_id.svg"
   "share/metainfo/$app_id.metainfo.xml"
+  "share/man/man1/zarvik-check.1.gz"
+  "share/doc/zarvik/changelog.gz"
+  "share/doc/zarvik/copyright"
 )
 # The program itself is only built with the windows; it runs the page check in the program beside it.
 if grep -q '^ZARVIK_BUILD_UI:BOOL=ON$' "$build_dir/CMakeCache.txt"; then
@@ -57,6 +61,15 @@ fi
 for file in "${expected[@]}"; do
   [ -s "$prefix/$file" ] || fail "not installed: $file"
 done
+# The browser engine's module is the program's own: outside the folders the dynamic linker searches.
+if [ -e "$prefix/bin/zarvik" ]; then
+  module=$(find "$prefix/lib" -name libzarvik_web.so 2>/dev/null | head -n 1)
+  case ${module#"$prefix/"} in
+    lib/*/zarvik/libzarvik_web.so) ;;
+    "") fail "not installed: libzarvik_web.so" ;;
+    *) fail "libzarvik_web.so is not in a folder of its own below lib/<architecture>: ${module#"$prefix/"}" ;;
+  esac
+fi
 for program in zarvik zarvik-check; do
   if [ -e "$prefix/bin/$program" ] && [ ! -x "$prefix/bin/$program" ]; then
     fail "bin/$program is not executable"
@@ -76,6 +89,26 @@ cmp -s "$source_dir/resources/icons/zarvik.svg" "$prefix/share/icons/hicolor/sca
   fail "installed icon differs from resources/icons/zarvik.svg"
 check "installed desktop entry does not validate" desktop-file-validate "$prefix/share/applications/$app_id.desktop"
 check "installed tree does not validate" appstreamcli validate-tree --no-net "$prefix"
+
+# The package, as cpack builds it from this build folder, into a folder of its own.
+if [ -e "$prefix/bin/zarvik" ]; then
+  package_dir="$prefix/package"
+  if ! (cd "$build_dir" && cpack -G DEB -B "$package_dir") >"$prefix/cpack.log" 2>&1; then
+    cat "$prefix/cpack.log" >&2
+    fail "cpack could not build the package"
+  else
+    package=$(find "$package_dir" -maxdepth 1 -name '*.deb' | head -n 1)
+    # Every tag shown, none left out for its number; info tags are reported but pass.
+    lintian_output=$(lintian --tag-display-limit 0 --info "$package" 2>&1)
+    if grep -qE '^[EW]: ' <<<"$lintian_output"; then
+      grep -E '^[EWN]: ' <<<"$lintian_output" >&2
+      fail "lintian reports errors or warnings for $(basename "$package")"
+    elif grep -qE '^(internal error|error)' <<<"$lintian_output"; then
+      printf '%s\n' "$lintian_output" >&2
+      fail "lintian did not run"
+    fi
+  fi
+fi
 
 if ((failures)); then
   echo "$failures packaging check(s) failed" >&2

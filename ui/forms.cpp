@@ -14,6 +14,7 @@
 #include "ui/href_wiz.h"
 #include "ui/img_wiz.h"
 #include "ui/main_panel.h"
+#include "ui/one_window.h"
 #include "ui/page_check_window.h"
 #include "ui/replace_form.h"
 #include "ui/shortcut_router.h"
@@ -44,11 +45,15 @@ void create_forms()
 {
     install_window_roles();
     main_form = new Tmain_form;
+    const zarvik::WindowMode window_mode = start_window_mode();
     // The others are the main window's children: closing it ends the program, minimising takes them along.
     common_form = new Tcommon_form(main_form);
     tables_form = new Ttables_form(main_form);
     fonts_form = new Tfonts_form(main_form);
     main_form->set_palettes(common_form, tables_form, fonts_form);
+    OneWindow *one_window = window_mode == zarvik::WindowMode::OneWindow
+                                ? new OneWindow(main_form, common_form, tables_form, fonts_form)
+                                : nullptr;
     main_form->arrange_windows();
     // The palettes are on the screen before the editor is built, which may ask about a recovery file.
     common_form->show();
@@ -61,6 +66,8 @@ void create_forms()
     window_form = new Twindow_form(main_form);
     browser_form = new Tbrowser_form(main_form);
     main_form->set_views(window_form, browser_form);
+    if (one_window)
+        one_window->take_views(window_form, browser_form);
     main_form->arrange_windows();
     window_form->show();
     body_form = new Tbody_form(main_form);
@@ -75,6 +82,7 @@ void create_forms()
     main_form->set_replace_window(replace1);
     connect_forms();
     install_shortcut_router(main_form, browser_form);
+    add_window_mode_menu(main_form, window_mode);
 }
 
 namespace {

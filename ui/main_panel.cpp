@@ -167,6 +167,8 @@ void Tmain_form::set_last_search(const zarvik::SearchQuery &query)
 
 void Tmain_form::arrange_windows()
 {
+    if (one_window_)
+        return;
     const QScreen *display = QGuiApplication::primaryScreen();
     const QSize screen = zarvik::whole_logical_size(display->geometry().size(), display->devicePixelRatio());
     // At a fractional ratio Qt rounds the frames to logical pixels, at times down: a pixel more below each

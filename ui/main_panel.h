@@ -102,8 +102,12 @@ public:
     // Activates the shown window `step` places (1 or -1) after the active one, in creation order, wrapping.
     void cycle_windows(int step);
 
-    // Places every window against the primary screen (start-up, and again once frames are known).
+    // Places every window against the primary screen (start-up, and again once frames are known); nothing
+    // in the one-window arrangement, whose layout places its parts.
     void arrange_windows();
+    // Whether the strip holds the editor, the browser view and the palettes (ui/one_window).
+    void set_one_window(bool on) { one_window_ = on; }
+    bool one_window() const { return one_window_; }
     // A palette's close box was used.
     void palette_closed(zarvik::PaletteId palette);
 
@@ -216,6 +220,7 @@ private:
     Tbrowser_form *browser_ = nullptr;
     int view_toggles_ = 0, toggles_at_press_ = -1; // tell a press of the toggle already down
     bool untitled_ = true;
+    bool one_window_ = false;
     int strip_height_ = 0;
     QString help_path_;
     QString start_folder_;         // current at start-up: an untitled page's links resolve here

@@ -77,7 +77,8 @@ int PaletteWindow::minimum_outer_width() const
 
 void PaletteWindow::showEvent(QShowEvent *event)
 {
-    present_as_tool_palette(this);
+    if (isWindow()) // docked in the one window, it is no window of its own
+        present_as_tool_palette(this);
     QWidget::showEvent(event);
 }
 

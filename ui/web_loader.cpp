@@ -23,9 +23,11 @@ using CreatePageView = PageView *(*)(QWidget *);
 QString module_path()
 {
     const QString folder = QCoreApplication::applicationDirPath();
-    // Beside the program in the build tree; under lib/zarvik once installed.
-    const QString candidates[] = {folder + u"/libzarvik_web.so"_s,
-                                  folder + u"/../lib/zarvik/libzarvik_web.so"_s};
+    // Beside the program in the build tree; once installed, in the program's own folder under the libraries
+    // (ZARVIK_MODULE_DIR, relative to the installation's prefix).
+    const QString installed =
+        folder + u"/../"_s + QLatin1StringView(ZARVIK_MODULE_DIR) + u"/libzarvik_web.so"_s;
+    const QString candidates[] = {folder + u"/libzarvik_web.so"_s, installed};
     for (const QString &candidate : candidates)
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).canonicalFilePath();

@@ -129,7 +129,7 @@ void TestMainWindow::menus_as_designed()
              (QStringList{u"Шрифт"_s, u"Общие"_s, u"Таблицы"_s, u"Шрифты"_s, u"Проверить страницу"_s,
                           u"Подсветка разметки"_s, u"-"_s, u"Редактор | F11"_s, u"Браузер | F12"_s, u"-"_s,
                           u"Закрывать теги"_s, u"Подсказывать имена"_s, u"Открыть в браузере"_s, u"-"_s,
-                          u"Проверка орфографии"_s}));
+                          u"Проверка орфографии"_s, u"-"_s, u"Окна"_s}));
     for (QAction *item : {main_form->T_common, main_form->T_tables, main_form->T_fonts,
                           main_form->T_colouring, main_form->T_spelling}) {
         QVERIFY(item->isCheckable());

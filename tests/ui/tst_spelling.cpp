@@ -132,7 +132,9 @@ void TestSpelling::switch_in_the_tools_menu()
 {
     QAction *item = main_form->T_spelling;
     QVERIFY(item);
-    QCOMPARE(main_form->mmT->actions().constLast(), item);
+    // After the menu's other items, behind a separator of its own (only the window arrangement follows).
+    const QList<QAction *> tools = main_form->mmT->actions();
+    QCOMPARE(tools.value(tools.indexOf(main_form->N11) + 1), item);
     QCOMPARE(item->text(), u"Про&верка орфографии"_s);
     QVERIFY(item->isCheckable() && item->isChecked() && item->isEnabled());
     // Each access key of the menu is its own.
