@@ -11,12 +11,21 @@
 
 namespace zarvik {
 
+// Whether the UTF-16 unit may begin a combining mark: false for Latin, Greek and Cyrillic letters without
+// asking the character tables, true for a high surrogate (its pair may be one).
+inline bool may_be_combining_mark(char16_t unit)
+{
+    if (unit < 0x0300 || (unit >= 0x0370 && unit < 0x0483) || (unit >= 0x048A && unit < 0x0591))
+        return false;
+    return QChar::isHighSurrogate(unit) || QChar::isMark(char32_t(unit));
+}
+
 // Whether the character at `index` of `line` is a combining mark (an accent, a vowel sign, a variation
 // selector), which is drawn together with the character before it; never true of a low surrogate.
 inline bool is_combining_mark(QStringView line, qsizetype index)
 {
     const char16_t unit = line[index].unicode();
-    if (unit < 0x0300) // below the first combining marks: the common case costs one comparison
+    if (!may_be_combining_mark(unit))
         return false;
     if (QChar::isHighSurrogate(unit))
         return index + 1 < line.size() && line[index + 1].isLowSurrogate() &&

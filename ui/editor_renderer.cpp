@@ -169,10 +169,14 @@ void paint_editor_line(QPainter &painter, const EditorPaintState &state, qsizety
                    : QRgb(0xFF000000u | zarvik::markup_style(span->kind).rgb);
     };
     // Whether the character at `at` has a combining mark after it (a pair's second half is never asked: the
-    // pair's first half was).
+    // pair's first half was). Only asked when the shown columns may hold a mark at all: one quick pass over
+    // them keeps the runs of a line without marks as cheap as they were.
+    const bool marks_shown =
+        std::any_of(text.begin() + first_column, text.begin() + last_column,
+                    [](QChar unit) { return zarvik::may_be_combining_mark(unit.unicode()); });
     auto marked = [&](qsizetype at) {
-        const qsizetype next = at + zarvik::character_units(text, at);
-        return next < length && zarvik::is_combining_mark(text, next);
+        const qsizetype next = text[at].isHighSurrogate() ? at + 2 : at + 1;
+        return marks_shown && next < length && zarvik::is_combining_mark(text, next);
     };
     qsizetype column = first_column;
     while (column < last_column) {
@@ -190,7 +194,7 @@ void paint_editor_line(QPainter &painter, const EditorPaintState &state, qsizety
         // shape and draw text.
         // A character with combining marks after it (or a mark with none before) is a run of its own, drawn
         // shaped: the marks stand on it, and it is as wide as its advances sum up to.
-        const bool cluster = zarvik::is_combining_mark(text, column) || marked(column);
+        const bool cluster = marks_shown && (zarvik::is_combining_mark(text, column) || marked(column));
         qsizetype end = column + zarvik::character_units(text, column);
         if (cluster) {
             while (end < last_column && zarvik::is_combining_mark(text, end))
