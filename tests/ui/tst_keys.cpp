@@ -16,6 +16,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -194,14 +199,16 @@ void TestKeys::ctrl_letters_in_the_editor()
         QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(memo()->text(), u"<p>ab\ncd"_s);
     }
-    QStringList triggered;
-    QObject listener; // the connections end with the test
+    std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies;
     for (QAction *action : main_form->findChildren<QAction *>())
-        connect(action, &QAction::triggered, &listener,
-                [&triggered, action] { triggered << action->objectName(); });
+        spies.emplace_back(action->objectName(), std::make_unique<QSignalSpy>(action, &QAction::triggered));
     // Printing asks first: the print dialog is cancelled.
     zarvik_test::when_modal_appears([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); }, 2000);
     QTest::keyClick(memo(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QStringList triggered;
+    for (const auto &[name, spy] : spies)
+        if (!spy->isEmpty())
+            triggered << name;
     QCOMPARE(triggered, command.isEmpty() ? QStringList() : QStringList{command});
     QTEST(memo()->text(), "text");
     QTEST(memo()->anchor_position(), "anchor");
