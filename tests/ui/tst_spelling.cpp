@@ -120,6 +120,8 @@ void TestSpelling::init()
     QFile::remove(zarvik::personal_word_list_path());
     create_forms();
     main_form->show();
+    // Painting asks about the shown lines: under a window manager the editor is shown a moment later.
+    QVERIFY(QTest::qWaitForWindowExposed(window_form));
     QTRY_VERIFY(memo()->spell_checking());
 }
 
