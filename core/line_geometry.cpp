@@ -6,6 +6,15 @@
 
 namespace zarvik {
 
+namespace {
+
+// basic_ and supplementary_ hold this for a combining mark, whose advance depends on what it stands on.
+constexpr float in_context = -2.0F;
+// The character before a mark at a line's start or after a tab: the mark is drawn on its own.
+constexpr std::uint64_t none_before = 0xFFFFFFFFU;
+
+} // namespace
+
 CharacterAdvances::CharacterAdvances(Measure measure, double tab_distance)
     : measure_(std::move(measure)), tab_distance_(tab_distance > 0 ? tab_distance : 1.0), basic_(65536, -1.0F)
 {
@@ -24,15 +33,52 @@ double CharacterAdvances::unit_advance(QStringView line, qsizetype index) const
         const char32_t code = QChar::surrogateToUcs4(unit, line[index + 1]);
         auto found = supplementary_.find(code);
         if (found == supplementary_.end())
-            found = supplementary_.emplace(code, float(measure_(line.mid(index, 2)))).first;
-        return found->second;
+            found = supplementary_
+                        .emplace(code, QChar::isMark(code) ? in_context
+                                                           : float(measure_(line.mid(index, 2), false)))
+                        .first;
+        return found->second == in_context ? mark_advance(line, index, code) : found->second;
     }
     if (unit.isLowSurrogate() && index > 0 && line[index - 1].isHighSurrogate())
         return 0.0;
     float &cached = basic_[unit.unicode()];
-    if (cached < 0)
-        cached = float(measure_(line.mid(index, 1)));
+    if (cached == in_context)
+        return mark_advance(line, index, unit.unicode());
+    if (cached < 0) {
+        if (unit.isMark()) {
+            cached = in_context;
+            return mark_advance(line, index, unit.unicode());
+        }
+        cached = float(measure_(line.mid(index, 1), false));
+    }
     return cached;
+}
+
+double CharacterAdvances::mark_advance(QStringView line, qsizetype index, char32_t mark) const
+{
+    // The character before: the base the mark stands on, or a mark before it on the same base.
+    qsizetype before = index;
+    if (before > 0 && line[before - 1] != u'\t') {
+        --before;
+        if (before > 0 && line[before].isLowSurrogate() && line[before - 1].isHighSurrogate())
+            --before;
+    }
+    const QStringView previous = line.mid(before, index - before);
+    std::uint64_t key = none_before;
+    if (previous.size() == 2)
+        key = QChar::surrogateToUcs4(previous[0], previous[1]);
+    else if (previous.size() == 1)
+        key = previous[0].unicode();
+    key = key << 32U | mark;
+    auto found = marks_.find(key);
+    if (found == marks_.end()) {
+        // Shaped, a mark usually takes no room on its base; a monospace face may give it a cell alone.
+        const qsizetype mark_units = mark > 0xFFFF ? 2 : 1;
+        const double with_mark = measure_(line.mid(before, index + mark_units - before), true);
+        const double without = previous.isEmpty() ? 0.0 : measure_(previous, true);
+        found = marks_.emplace(key, float(with_mark - without)).first;
+    }
+    return found->second;
 }
 
 double CharacterAdvances::advance(QStringView line, qsizetype from, qsizetype to, double start) const

@@ -2,20 +2,54 @@
 // column at an x are found without shaping the line; long lines keep checkpoints so a far position is cheap.
 #pragma once
 
+#include <QChar>
 #include <QStringView>
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
 #include <vector>
 
 namespace zarvik {
 
-// Advances of single characters, measured once each through the caller's function (which sees one
-// character: one unit, or a surrogate pair), and tab stops every tab_distance from the line's start.
-// The view draws with kerning off, so a run's width is the sum of its characters' advances.
+// Whether the UTF-16 unit may begin a combining mark: false for Latin, Greek and Cyrillic letters without
+// asking the character tables, true for a high surrogate (its pair may be one).
+inline bool may_be_combining_mark(char16_t unit)
+{
+    if (unit < 0x0300 || (unit >= 0x0370 && unit < 0x0483) || (unit >= 0x048A && unit < 0x0591))
+        return false;
+    return QChar::isHighSurrogate(unit) || QChar::isMark(char32_t(unit));
+}
+
+// Whether the character at `index` of `line` is a combining mark (an accent, a vowel sign, a variation
+// selector), which is drawn together with the character before it; never true of a low surrogate.
+inline bool is_combining_mark(QStringView line, qsizetype index)
+{
+    const char16_t unit = line[index].unicode();
+    if (!may_be_combining_mark(unit))
+        return false;
+    if (QChar::isHighSurrogate(unit))
+        return index + 1 < line.size() && line[index + 1].isLowSurrogate() &&
+               QChar::isMark(QChar::surrogateToUcs4(unit, line[index + 1].unicode()));
+    return QChar::isMark(char32_t(unit));
+}
+
+// The units of the character at `index`: two for a surrogate pair, else one.
+inline qsizetype character_units(QStringView line, qsizetype index)
+{
+    return line[index].isHighSurrogate() && index + 1 < line.size() && line[index + 1].isLowSurrogate() ? 2
+                                                                                                        : 1;
+}
+
+// Advances of single characters, measured once each through the caller's function, and tab stops every
+// tab_distance from the line's start. The view draws with kerning off, so a run's width is the sum of its
+// characters' advances. A combining mark is drawn shaped with the character before it, so its advance is
+// its share of that pair: the pair's width less the character's, measured once for each such pair.
 class CharacterAdvances
 {
 public:
-    using Measure = std::function<double(QStringView)>;
+    // Measures `text` as the view draws it: one character (one unit, or a surrogate pair) alone, or with
+    // `shaped` a cluster drawn shaped as one piece (a character and a combining mark, or a mark alone).
+    using Measure = std::function<double(QStringView text, bool shaped)>;
     CharacterAdvances(Measure measure, double tab_distance);
 
     double tab_distance() const { return tab_distance_; }
@@ -31,10 +65,17 @@ public:
     qsizetype column_at(QStringView line, qsizetype from, qsizetype to, double start, double x) const;
 
 private:
+    // The advance of the combining mark `mark` at `index`, in the context of the character before it.
+    double mark_advance(QStringView line, qsizetype index, char32_t mark) const;
+
     Measure measure_;
     double tab_distance_;
-    mutable std::vector<float> basic_; // by UTF-16 unit; negative until measured
-    mutable std::unordered_map<char32_t, float> supplementary_;
+    // By UTF-16 unit: unmeasured (-1), a combining mark (in_context) or the advance.
+    mutable std::vector<float> basic_;
+    mutable std::unordered_map<char32_t, float> supplementary_; // in_context for a mark
+    // A mark's advance by the character before it (high 32 bits, none_before at a line's start or after a
+    // tab) and the mark.
+    mutable std::unordered_map<std::uint64_t, float> marks_;
 };
 
 // The checkpoints of one line: x at every `step` units, filled up to where a caller has asked. An edit in

@@ -1,5 +1,6 @@
 // The editor control's accessibility interface: screen readers read its text by lines, words and characters
 // from the buffer around the offset they ask about, never from a copy of the whole page.
+#include "core/spell_text.h"
 #include "core/text_boundaries.h"
 #include "ui/editor_view.h"
 
@@ -84,6 +85,9 @@ private:
 
 // Around the offset by so many units: a word or sentence longer than that is cut at the stretch's edge.
 constexpr qsizetype stretch_radius = 4096;
+// The spelling's attribute runs are found so far either side of the offset on a long line, as far as the
+// painting checks beyond the shown columns.
+constexpr qsizetype attribute_radius = 512;
 
 class EditorAccessible : public QAccessibleWidget,
                          public QAccessibleTextInterface,
@@ -184,9 +188,45 @@ public:
         view()->ensure_visible(end_index);
         view()->ensure_visible(start_index);
     }
+    // The spell checker's runs, as "name:value;" pairs (Qt's bridge hands them to AT-SPI): an unknown word
+    // is "invalid:spelling", the text between two has no attributes. Only the offset's line is checked (a
+    // long one only around the offset), so a run ends at the line's ends at the latest.
     QString attributes(int offset, int *start_offset, int *end_offset) const override
     {
-        *start_offset = *end_offset = offset;
+        const zarvik::TextBuffer &text = buffer();
+        *start_offset = *end_offset = -1;
+        if (offset < 0 || offset > text.length())
+            return {};
+        EditorView *editor = view();
+        if (!editor->spell_checking()) {
+            *start_offset = 0;
+            *end_offset = int(text.length());
+            return {};
+        }
+        const qsizetype line = text.line_of(offset);
+        const qsizetype line_start = text.line_start(line);
+        const qsizetype length = text.line_end(line) - line_start;
+        const qsizetype column = offset - line_start;
+        const qsizetype from = std::max<qsizetype>(0, column - attribute_radius);
+        const qsizetype to = std::min(length, column + attribute_radius);
+        // A run of plain text reaching the line's end takes its break too.
+        qsizetype run_start = from;
+        qsizetype run_end = to < length ? to : std::min(text.length() - line_start, length + 1);
+        for (const zarvik::SpellWord &word : editor->unknown_words_in_line(line, from, to)) {
+            const qsizetype word_end = word.start + word.length;
+            if (word_end <= column) {
+                run_start = std::max(run_start, word_end);
+            } else if (word.start <= column) {
+                *start_offset = int(line_start + word.start);
+                *end_offset = int(line_start + word_end);
+                return u"invalid:spelling;"_s;
+            } else {
+                run_end = std::min(run_end, word.start);
+                break;
+            }
+        }
+        *start_offset = int(line_start + run_start);
+        *end_offset = int(line_start + run_end);
         return {};
     }
 

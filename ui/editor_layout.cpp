@@ -35,13 +35,19 @@ void EditorLayout::set_font(const QFont &font)
     drawing_font_.setKerning(false);
     drawing_font_.setStyleStrategy(
         QFont::StyleStrategy(drawing_font_.styleStrategy() | QFont::PreferNoShaping));
+    // A letter with combining marks is drawn shaped, so that the marks stand on it where the font puts them.
+    cluster_font_ = font;
+    cluster_font_.setKerning(false);
     const QFontMetricsF metrics(drawing_font_);
+    const QFontMetricsF cluster_metrics(cluster_font_);
     line_height_ = std::max(1, int(std::ceil(metrics.lineSpacing())));
     ascent_ = int(std::ceil(metrics.ascent()));
     advances_ = std::make_unique<zarvik::CharacterAdvances>(
-        [metrics](QStringView character) {
-            return character.size() == 1 ? metrics.horizontalAdvance(character.front())
-                                         : metrics.horizontalAdvance(character.toString());
+        [metrics, cluster_metrics](QStringView text, bool shaped) {
+            if (shaped)
+                return cluster_metrics.horizontalAdvance(text.toString());
+            return text.size() == 1 ? metrics.horizontalAdvance(text.front())
+                                    : metrics.horizontalAdvance(text.toString());
         },
         characters_per_tab * metrics.averageCharWidth());
     clear();

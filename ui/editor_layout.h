@@ -20,6 +20,9 @@ public:
     // The font the text is drawn in: `font` with kerning and shaping off, so a run is as wide as its
     // characters' advances sum up to.
     const QFont &drawing_font() const { return drawing_font_; }
+    // The font a character with combining marks is drawn in: shaped, so the marks take their places on it,
+    // and as wide as the advances of the character and its marks sum up to.
+    const QFont &cluster_font() const { return cluster_font_; }
     int line_height() const { return line_height_; }
     int ascent() const { return ascent_; }
     double tab_distance() const { return advances_->tab_distance(); }
@@ -49,6 +52,7 @@ private:
 
     const zarvik::TextBuffer &buffer_;
     QFont drawing_font_;
+    QFont cluster_font_;
     int line_height_ = 1;
     int ascent_ = 1;
     std::unique_ptr<zarvik::CharacterAdvances> advances_;

@@ -1,6 +1,7 @@
 // Line painting of the editor control.
 #include "ui/editor_renderer.h"
 
+#include "core/line_geometry.h"
 #include "ui/editor_spelling.h"
 
 #include <QFontMetricsF>
@@ -140,6 +141,14 @@ void paint_editor_line(QPainter &painter, const EditorPaintState &state, qsizety
         --first_column;
     if (last_column < length && text[last_column].isLowSurrogate())
         ++last_column;
+    // A letter's combining marks are drawn with it: whole clusters at both ends.
+    while (first_column > 0 && zarvik::is_combining_mark(text, first_column)) {
+        --first_column;
+        if (first_column > 0 && text[first_column].isLowSurrogate())
+            --first_column;
+    }
+    while (last_column < length && zarvik::is_combining_mark(text, last_column))
+        last_column += zarvik::character_units(text, last_column);
     double x = layout.x_of(line, first_column) + shift(first_column);
     const zarvik::CharacterAdvances &advances = layout.advances();
 
@@ -159,6 +168,16 @@ void paint_editor_line(QPainter &painter, const EditorPaintState &state, qsizety
                    ? normal.rgba()
                    : QRgb(0xFF000000u | zarvik::markup_style(span->kind).rgb);
     };
+    // Whether the character at `at` has a combining mark after it (a pair's second half is never asked: the
+    // pair's first half was). Only asked when the shown columns may hold a mark at all: one quick pass over
+    // them keeps the runs of a line without marks as cheap as they were.
+    const bool marks_shown =
+        std::any_of(text.begin() + first_column, text.begin() + last_column,
+                    [](QChar unit) { return zarvik::may_be_combining_mark(unit.unicode()); });
+    auto marked = [&](qsizetype at) {
+        const qsizetype next = text[at].isHighSurrogate() ? at + 2 : at + 1;
+        return marks_shown && next < length && zarvik::is_combining_mark(text, next);
+    };
     qsizetype column = first_column;
     while (column < last_column) {
         if (column == inserted_at && column != first_column)
@@ -173,15 +192,28 @@ void paint_editor_line(QPainter &painter, const EditorPaintState &state, qsizety
         // A run ends at a tab, at a selection edge, where the colour changes, where composed text stands or
         // at the end of what is shown; a blank has no ink and joins any run. Fewer runs are fewer calls to
         // shape and draw text.
-        qsizetype end = column + 1;
-        while (end < last_column && text[end] != u'\t' && end != selected_from && end != selected_to &&
-               end != inserted_at && (selected || text[end] == u' ' || colour_at(end) == colour))
-            ++end;
+        // A character with combining marks after it (or a mark with none before) is a run of its own, drawn
+        // shaped: the marks stand on it, and it is as wide as its advances sum up to.
+        const bool cluster = marks_shown && (zarvik::is_combining_mark(text, column) || marked(column));
+        qsizetype end = column + zarvik::character_units(text, column);
+        if (cluster) {
+            while (end < last_column && zarvik::is_combining_mark(text, end))
+                end += zarvik::character_units(text, end);
+        } else {
+            while (end < last_column && text[end] != u'\t' && end != selected_from && end != selected_to &&
+                   end != inserted_at && (selected || text[end] == u' ' || colour_at(end) == colour) &&
+                   !marked(end))
+                ++end;
+        }
         painter.setPen(QColor::fromRgba(colour));
+        if (cluster)
+            painter.setFont(layout.cluster_font());
         // The run is drawn straight from the buffer, not copied; the view stays valid while this line paints.
         painter.drawText(
             QPointF(x + origin, baseline),
             QString::fromRawData(reinterpret_cast<const QChar *>(text.data() + column), end - column));
+        if (cluster)
+            painter.setFont(layout.drawing_font());
         x = advances.advance(text, column, end, x);
         column = end;
     }

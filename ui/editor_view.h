@@ -11,6 +11,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <functional>
@@ -123,6 +124,9 @@ public:
     bool spell_checking() const { return spelling_ != nullptr; }
     // The unknown word at `position` (or ending there), its start and length in positions of the text.
     std::optional<zarvik::SpellWord> unknown_word_at(qsizetype position);
+    // The unknown words of `line` that overlap its columns [from, to), in order, their starts columns of the
+    // line; a long line is checked only around those columns. None while checking is off.
+    QList<zarvik::SpellWord> unknown_words_in_line(qsizetype line, qsizetype from, qsizetype to);
 
     // Where a middle click takes its text from: the X primary selection unless a caller (a test on a platform
     // without one) says otherwise.

@@ -12,7 +12,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <vector>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -45,101 +45,78 @@ enum class KeyCommand {
     Nothing,
 };
 
-// The one table of the keys the control takes: a standard key of the platform, or a fixed combination, and
-// whether it extends the selection. What is not here and types text is typed; anything else goes to the
-// window (the menu's own shortcuts, the access keys of shortcut_router).
+// The one table of the keys the control takes, each named as a combination, and whether it extends the
+// selection. The platform's standard keys are not asked: under X11 they add emacs keys (Ctrl+E to the line's
+// end, Ctrl+D deleting, Ctrl+K, Ctrl+U) that would take the menu's own combinations. What is not here and
+// types text is typed; anything else goes to the window (the menu's own shortcuts, the access keys of
+// shortcut_router).
 struct KeyBinding
 {
-    QKeySequence::StandardKey standard = QKeySequence::UnknownKey;
     QKeyCombination combination;
     KeyCommand command = KeyCommand::Nothing;
     bool select = false;
 };
 
-using Key = QKeySequence;
+constexpr auto ctrl = Qt::ControlModifier;
+constexpr auto shift = Qt::ShiftModifier;
 const KeyBinding key_table[] = {
-    {Key::Undo, {}, KeyCommand::Undo},
-    {Key::Redo, {}, KeyCommand::Redo},
-    {{}, Qt::CTRL | Qt::Key_Y, KeyCommand::Redo}, // as on the other desktops, beside Ctrl+Shift+Z
-    {Key::Copy, {}, KeyCommand::Copy},
-    {Key::Cut, {}, KeyCommand::Cut},
-    {Key::Paste, {}, KeyCommand::Paste},
-    {Key::SelectAll, {}, KeyCommand::SelectAll},
-    {Key::MoveToPreviousChar, {}, KeyCommand::Left},
-    {Key::SelectPreviousChar, {}, KeyCommand::Left, true},
-    {Key::MoveToNextChar, {}, KeyCommand::Right},
-    {Key::SelectNextChar, {}, KeyCommand::Right, true},
-    {Key::MoveToPreviousWord, {}, KeyCommand::WordLeft},
-    {Key::SelectPreviousWord, {}, KeyCommand::WordLeft, true},
-    {Key::MoveToNextWord, {}, KeyCommand::WordRight},
-    {Key::SelectNextWord, {}, KeyCommand::WordRight, true},
-    {Key::MoveToPreviousLine, {}, KeyCommand::Up},
-    {Key::SelectPreviousLine, {}, KeyCommand::Up, true},
-    {Key::MoveToNextLine, {}, KeyCommand::Down},
-    {Key::SelectNextLine, {}, KeyCommand::Down, true},
-    {Key::MoveToPreviousPage, {}, KeyCommand::PageUp},
-    {Key::SelectPreviousPage, {}, KeyCommand::PageUp, true},
-    {Key::MoveToNextPage, {}, KeyCommand::PageDown},
-    {Key::SelectNextPage, {}, KeyCommand::PageDown, true},
-    {Key::MoveToStartOfLine, {}, KeyCommand::LineStart},
-    {Key::SelectStartOfLine, {}, KeyCommand::LineStart, true},
-    {Key::MoveToEndOfLine, {}, KeyCommand::LineEnd},
-    {Key::SelectEndOfLine, {}, KeyCommand::LineEnd, true},
-    {Key::MoveToStartOfDocument, {}, KeyCommand::DocumentStart},
-    {Key::SelectStartOfDocument, {}, KeyCommand::DocumentStart, true},
-    {Key::MoveToEndOfDocument, {}, KeyCommand::DocumentEnd},
-    {Key::SelectEndOfDocument, {}, KeyCommand::DocumentEnd, true},
-    {Key::Backspace, {}, KeyCommand::Backspace},
-    {{}, Qt::Key_Backspace, KeyCommand::Backspace},
-    {{}, Qt::SHIFT | Qt::Key_Backspace, KeyCommand::Backspace},
-    {Key::Delete, {}, KeyCommand::Delete},
-    {Key::DeleteStartOfWord, {}, KeyCommand::DeleteWordBack},
-    {Key::DeleteEndOfWord, {}, KeyCommand::DeleteWordForward},
-    {Key::InsertParagraphSeparator, {}, KeyCommand::NewLine},
-    {Key::InsertLineSeparator, {}, KeyCommand::NewLine},
+    {ctrl | Qt::Key_Z, KeyCommand::Undo},
+    {ctrl | shift | Qt::Key_Z, KeyCommand::Redo},
+    {ctrl | Qt::Key_Y, KeyCommand::Redo}, // as on the other desktops, beside Ctrl+Shift+Z
+    {ctrl | Qt::Key_C, KeyCommand::Copy},
+    {ctrl | Qt::Key_Insert, KeyCommand::Copy},
+    {ctrl | Qt::Key_X, KeyCommand::Cut},
+    {shift | Qt::Key_Delete, KeyCommand::Cut},
+    {ctrl | Qt::Key_V, KeyCommand::Paste},
+    {shift | Qt::Key_Insert, KeyCommand::Paste},
+    {ctrl | Qt::Key_A, KeyCommand::SelectAll},
+    {Qt::Key_Left, KeyCommand::Left},
+    {shift | Qt::Key_Left, KeyCommand::Left, true},
+    {Qt::Key_Right, KeyCommand::Right},
+    {shift | Qt::Key_Right, KeyCommand::Right, true},
+    {ctrl | Qt::Key_Left, KeyCommand::WordLeft},
+    {ctrl | shift | Qt::Key_Left, KeyCommand::WordLeft, true},
+    {ctrl | Qt::Key_Right, KeyCommand::WordRight},
+    {ctrl | shift | Qt::Key_Right, KeyCommand::WordRight, true},
+    {Qt::Key_Up, KeyCommand::Up},
+    {shift | Qt::Key_Up, KeyCommand::Up, true},
+    {Qt::Key_Down, KeyCommand::Down},
+    {shift | Qt::Key_Down, KeyCommand::Down, true},
+    {Qt::Key_PageUp, KeyCommand::PageUp},
+    {shift | Qt::Key_PageUp, KeyCommand::PageUp, true},
+    {Qt::Key_PageDown, KeyCommand::PageDown},
+    {shift | Qt::Key_PageDown, KeyCommand::PageDown, true},
+    {Qt::Key_Home, KeyCommand::LineStart},
+    {shift | Qt::Key_Home, KeyCommand::LineStart, true},
+    {Qt::Key_End, KeyCommand::LineEnd},
+    {shift | Qt::Key_End, KeyCommand::LineEnd, true},
+    {ctrl | Qt::Key_Home, KeyCommand::DocumentStart},
+    {ctrl | shift | Qt::Key_Home, KeyCommand::DocumentStart, true},
+    {ctrl | Qt::Key_End, KeyCommand::DocumentEnd},
+    {ctrl | shift | Qt::Key_End, KeyCommand::DocumentEnd, true},
+    {Qt::Key_Backspace, KeyCommand::Backspace},
+    {shift | Qt::Key_Backspace, KeyCommand::Backspace},
+    {Qt::Key_Delete, KeyCommand::Delete},
+    {ctrl | Qt::Key_Backspace, KeyCommand::DeleteWordBack},
+    {ctrl | Qt::Key_Delete, KeyCommand::DeleteWordForward},
+    {Qt::Key_Return, KeyCommand::NewLine},
+    {Qt::Key_Enter, KeyCommand::NewLine}, // the keypad's
+    {shift | Qt::Key_Return, KeyCommand::NewLine},
+    {shift | Qt::Key_Enter, KeyCommand::NewLine},
     // Tab is the window's focus key, and the control its only control: the focus stays, nothing is typed.
-    {{}, Qt::Key_Tab, KeyCommand::Nothing},
-    {{}, Qt::Key_Backtab, KeyCommand::Nothing},
-    {{}, Qt::SHIFT | Qt::Key_Backtab, KeyCommand::Nothing},
+    {Qt::Key_Tab, KeyCommand::Nothing},
+    {Qt::Key_Backtab, KeyCommand::Nothing},
+    {shift | Qt::Key_Backtab, KeyCommand::Nothing},
 };
-
-// The table with each standard key resolved to the platform's combinations, once: asking the platform at
-// every key event would cost a search of its whole list per entry.
-struct ResolvedBinding
-{
-    QKeyCombination combination;
-    const KeyBinding *binding = nullptr;
-};
-
-const std::vector<ResolvedBinding> &resolved_key_table()
-{
-    static const std::vector<ResolvedBinding> resolved = [] {
-        std::vector<ResolvedBinding> table;
-        for (const KeyBinding &binding : key_table) {
-            if (binding.standard == QKeySequence::UnknownKey) {
-                table.push_back({binding.combination, &binding});
-                continue;
-            }
-            const QList<QKeySequence> sequences = QKeySequence::keyBindings(binding.standard);
-            for (const QKeySequence &sequence : sequences)
-                if (sequence.count() == 1)
-                    table.push_back({sequence[0], &binding});
-        }
-        return table;
-    }();
-    return resolved;
-}
 
 const KeyBinding *binding_for(const QKeyEvent *event)
 {
     // As QKeyEvent::matches compares: the keypad's and the layout group's modifiers do not count.
     const auto modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
     const QKeyCombination pressed(modifiers, Qt::Key(event->key()));
-    const std::vector<ResolvedBinding> &table = resolved_key_table();
-    const auto found = std::find_if(table.begin(), table.end(), [&](const ResolvedBinding &entry) {
-        return entry.combination == pressed;
-    });
-    return found == table.end() ? nullptr : found->binding;
+    const auto found = std::find_if(std::begin(key_table), std::end(key_table),
+                                    [&](const KeyBinding &entry) { return entry.combination == pressed; });
+    return found == std::end(key_table) ? nullptr : found;
 }
 
 // A key that types: text that is no control character, without Ctrl (AltGr arrives as Ctrl+Alt elsewhere).

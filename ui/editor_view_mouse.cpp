@@ -272,21 +272,22 @@ void EditorView::dropEvent(QDropEvent *event)
 QMenu *EditorView::make_context_menu()
 {
     auto *menu = new QMenu(this);
-    auto add = [this, menu](const QString &title, QKeySequence::StandardKey key, bool enabled, auto handler) {
+    // The keys shown are the key table's (editor_view_keys.cpp), not the platform's standard ones.
+    auto add = [this, menu](const QString &title, QKeyCombination key, bool enabled, auto handler) {
         QAction *action = menu->addAction(title, this, handler);
         action->setShortcut(key);
         action->setEnabled(enabled);
     };
-    add(u"&Отменить"_s, QKeySequence::Undo, can_undo(), [this] { undo(); });
-    add(u"&Повторить"_s, QKeySequence::Redo, can_redo(), [this] { redo(); });
+    add(u"&Отменить"_s, Qt::CTRL | Qt::Key_Z, can_undo(), [this] { undo(); });
+    add(u"&Повторить"_s, Qt::CTRL | Qt::SHIFT | Qt::Key_Z, can_redo(), [this] { redo(); });
     menu->addSeparator();
-    add(u"&Вырезать"_s, QKeySequence::Cut, has_selection(), [this] { cut(); });
-    add(u"&Копировать"_s, QKeySequence::Copy, has_selection(), [this] { copy(); });
+    add(u"&Вырезать"_s, Qt::CTRL | Qt::Key_X, has_selection(), [this] { cut(); });
+    add(u"&Копировать"_s, Qt::CTRL | Qt::Key_C, has_selection(), [this] { copy(); });
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    add(u"В&ставить"_s, QKeySequence::Paste, data && data->hasText(), [this] { paste(); });
-    add(u"&Удалить"_s, QKeySequence::Delete, has_selection(), [this] { delete_forward(false); });
+    add(u"В&ставить"_s, Qt::CTRL | Qt::Key_V, data && data->hasText(), [this] { paste(); });
+    add(u"&Удалить"_s, Qt::Key_Delete, has_selection(), [this] { delete_forward(false); });
     menu->addSeparator();
-    add(u"Выделить &всё"_s, QKeySequence::SelectAll, buffer_.length() > 0, [this] { select_all(); });
+    add(u"Выделить &всё"_s, Qt::CTRL | Qt::Key_A, buffer_.length() > 0, [this] { select_all(); });
     return menu;
 }
 

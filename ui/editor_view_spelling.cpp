@@ -37,6 +37,15 @@ std::optional<zarvik::SpellWord> EditorView::unknown_word_at(qsizetype position)
     return std::nullopt;
 }
 
+QList<zarvik::SpellWord> EditorView::unknown_words_in_line(qsizetype line, qsizetype from, qsizetype to)
+{
+    if (!spelling_)
+        return {};
+    const qsizetype start = buffer_.line_start(line);
+    return spelling_->unknown_words(line, buffer_.view(start, buffer_.line_end(line) - start), from, to,
+                                    *states_);
+}
+
 void EditorView::add_spelling_items(QMenu *menu, qsizetype position)
 {
     // The menu asks about the word typed last too.

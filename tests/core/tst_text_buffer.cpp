@@ -48,20 +48,35 @@ QList<qsizetype> line_starts(const TextBuffer &buffer)
 }
 
 // Advances in whole numbers per character, so sums compare exactly: 'i' 2, wide 'W' 9, a surrogate pair
-// 12, everything else 5.
+// 12, everything else 5. Shaped, as a letter with a combining mark is measured, a mark adds 1 to the letter
+// before it and 3 after 'i' (the measure sees the pair); a mark alone is 7.
 CharacterAdvances test_advances(int *measured = nullptr)
 {
     return CharacterAdvances(
-        [measured](QStringView character) {
+        [measured](QStringView text, bool shaped) {
             if (measured)
                 ++*measured;
-            if (character.size() == 2)
-                return 12.0;
-            if (character[0] == u'i')
-                return 2.0;
-            if (character[0] == u'W')
-                return 9.0;
-            return 5.0;
+            auto alone = [](QStringView character) {
+                if (character.size() == 2)
+                    return 12.0;
+                if (character[0] == u'i')
+                    return 2.0;
+                if (character[0] == u'W')
+                    return 9.0;
+                return 5.0;
+            };
+            if (!shaped)
+                return alone(text);
+            double width = 0;
+            for (qsizetype i = 0; i < text.size(); i += zarvik::character_units(text, i)) {
+                if (!zarvik::is_combining_mark(text, i))
+                    width += alone(text.mid(i, zarvik::character_units(text, i)));
+                else if (i == 0)
+                    width += 7;
+                else
+                    width += text[i - 1] == u'i' ? 3 : 1;
+            }
+            return width;
         },
         40.0);
 }
@@ -218,6 +233,17 @@ void TestTextBuffer::geometry_cases_data()
     QTest::newRow("click on a tab's right half") << u"a\tb"_s << qsizetype(1) << 5.0 << 30.0 << qsizetype(2);
     QTest::newRow("surrogate pair is one step")
         << u"a\U0001F600b"_s << qsizetype(3) << 17.0 << 10.0 << qsizetype(1);
+    // A combining mark's advance is its share of the shaped pair it makes with the character before it.
+    QTest::newRow("a mark with its letter") << u"ae\u0301b"_s << qsizetype(3) << 11.0 << 12.0 << qsizetype(3);
+    QTest::newRow("a mark's share depends on its letter")
+        << u"i\u0301a"_s << qsizetype(2) << 5.0 << 4.0 << qsizetype(2);
+    QTest::newRow("stacked marks") << u"e\u0301\u0308x"_s << qsizetype(3) << 7.0 << 8.0 << qsizetype(3);
+    QTest::newRow("a mark at the line's start stands alone")
+        << u"\u0301a"_s << qsizetype(1) << 7.0 << 3.0 << qsizetype(0);
+    QTest::newRow("a mark after a tab stands alone")
+        << u"a\t\u0301b"_s << qsizetype(3) << 47.0 << 48.0 << qsizetype(3);
+    QTest::newRow("a mark beyond the first plane")
+        << u"a\U0001D167b"_s << qsizetype(3) << 6.0 << 5.8 << qsizetype(3);
     QTest::newRow("never inside a pair") << u"a\U0001F600b"_s << qsizetype(3) << 17.0 << 12.0 << qsizetype(3);
 }
 

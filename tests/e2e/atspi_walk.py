@@ -2,8 +2,9 @@
 # A screen reader's walk over every window of the program on the accessibility bus: writes each object as
 # "role<TAB>name<TAB>window" to the log, and names what a reader would stumble over: a control named only by
 # its current value, two lists of one window that sound alike, a password text, a button without a name, a
-# window that is a mere filler. Exits 1 with one line per fault.
-# Usage: atspi_walk.py PID LOG
+# window that is a mere filler, and (given WORD) an editor's text where WORD is not a run marked as a spelling
+# mistake. Exits 1 with one line per fault.
+# Usage: atspi_walk.py PID LOG [WORD]
 import sys
 import time
 
@@ -11,7 +12,29 @@ import pyatspi
 
 pid = int(sys.argv[1])
 log = open(sys.argv[2], "w", encoding="utf-8")
+misspelt = sys.argv[3] if len(sys.argv) > 3 else None
+misspelt_heard = []  # the attribute runs read at the misspelt word, one per text that holds it
 faults = []
+
+
+def read_misspelt(node):
+    try:
+        text = node.queryText()
+    except NotImplementedError:
+        return
+    content = text.getText(0, -1)
+    at = content.find(misspelt)
+    if at < 0:
+        return
+    # The dictionaries are read on a thread at start: the word is marked once they are there.
+    for _ in range(50):
+        run = text.getAttributes(at + 1)
+        if "invalid:spelling" in run[0]:
+            break
+        time.sleep(0.1)
+    misspelt_heard.append(run)
+    if "invalid:spelling" not in run[0] or (run[1], run[2]) != (at, at + len(misspelt)):
+        faults.append(f"{misspelt!r} at {at} is read with the attributes {run!r}, not as a spelling mistake")
 
 
 def role_of(node):
@@ -31,6 +54,8 @@ def walk(node, window, depth=0):
         faults.append(f"{window}: a password text ({name!r})")
     if role in ("push button", "toggle button") and not name.strip():
         faults.append(f"{window}: a button without a name")
+    if misspelt and role == "text":
+        read_misspelt(node)
     if role == "combo box":
         lists.setdefault(window, []).append(name)
         if not name.strip():
@@ -81,6 +106,8 @@ for window, names in lists.items():
     for name in names:
         if name in items:
             faults.append(f"{window}: a list named by its current item {name!r}")
+if misspelt and not misspelt_heard:
+    faults.append(f"no text holds {misspelt!r}")
 log.close()
 for fault in faults:
     print(fault)

@@ -363,9 +363,12 @@ xdotool type "$documents/walk.html"
 xdotool key Return
 expect_heard "^object:text-changed:insert\t0\t\d+\t'<p></p><html>" "Open putting the page in"
 kill -0 "$pid" 2>/dev/null || fail "the program ended at Open with a screen reader listening"
+# A misspelt word typed at the page's start: the walk below reads it as a spelling mistake.
+xdotool type --delay 20 'recieve '
+expect_heard "^object:text-changed:insert\t7\t1\t' '" "the misspelt word typed"
 # The reader walks every window, the body, table and image wizards and the find window open: each list is
 # named by its label (not by its current colour), no two lists of a window sound alike, no field reads as a
-# password, every button has a name and no window is a mere filler.
+# password, every button has a name, no window is a mere filler, and the editor's misspelt word is marked.
 click_at $((878 + 8 + 16)) $((132 + 8 + 16))
 find_window '^Тело$' >/dev/null
 click_at $((878 + 72 + 16)) $((132 + 8 + 16))
@@ -375,7 +378,7 @@ find_window '^Разметчик таблиц$' >/dev/null
 xdotool key ctrl+f
 [ -n "$(find_window '^Поиск$')" ] || fail "the wizards and the find window did not all open for the walk"
 walked=$work/walked.log
-faults=$(timeout 60 /usr/bin/python3 "$script_dir/atspi_walk.py" "$pid" "$walked" 2>&1) ||
+faults=$(timeout 60 /usr/bin/python3 "$script_dir/atspi_walk.py" "$pid" "$walked" recieve 2>&1) ||
   fail "the screen reader's walk over the windows found: $faults"
 grep -qxP 'combo box\tЦвет рамки\tРазметчик таблиц' "$walked" ||
   fail "the table wizard's border colour list is not read as \"Цвет рамки\""

@@ -16,6 +16,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +33,8 @@ private slots:
     void edit_keys_act_on_the_field_or_the_editor_data();
     void edit_keys_act_on_the_field_or_the_editor();
     void file_keys_work_from_every_window();
+    void ctrl_letters_in_the_editor_data();
+    void ctrl_letters_in_the_editor();
     void typed_text_reaches_the_page_after_each_command_data();
     void typed_text_reaches_the_page_after_each_command();
     void view_and_help_keys();
@@ -123,6 +130,92 @@ void TestKeys::file_keys_work_from_every_window()
     QTest::keyClick(memo(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(dialog->appeared);
     QVERIFY(main_form->untitled());
+}
+
+namespace {
+
+enum class Before { Nothing, TypedAndUndone };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Before)
+
+void TestKeys::ctrl_letters_in_the_editor_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<Before>("before");
+    QTest::addColumn<QString>("command"); // the strip's menu item the key runs; empty: none
+    QTest::addColumn<QString>("text");    // the editor's text afterwards
+    QTest::addColumn<qsizetype>("anchor");
+    QTest::addColumn<qsizetype>("caret");
+    const int ctrl = Qt::ControlModifier;
+    const int shift = Qt::ShiftModifier;
+    const QString page = u"<p>ab\ncd"_s; // the caret between "a" and "b"
+    // The platform's emacs keys (X11 binds Ctrl+E to the line's end, Ctrl+D to Delete, Ctrl+K, Ctrl+U,
+    // Ctrl+Shift+A) are no keys of the editor: the menu's combinations reach the menu, the others do nothing.
+    QTest::newRow("Ctrl+E closes the tag") << int(Qt::Key_E) << ctrl << Before::Nothing << u"E_closetag"_s
+                                           << u"<p>a</p>b\ncd"_s << qsizetype(8) << qsizetype(8);
+    QTest::newRow("Ctrl+D does nothing")
+        << int(Qt::Key_D) << ctrl << Before::Nothing << QString() << page << qsizetype(4) << qsizetype(4);
+    QTest::newRow("Ctrl+K does nothing")
+        << int(Qt::Key_K) << ctrl << Before::Nothing << QString() << page << qsizetype(4) << qsizetype(4);
+    QTest::newRow("Ctrl+U does nothing")
+        << int(Qt::Key_U) << ctrl << Before::Nothing << QString() << page << qsizetype(4) << qsizetype(4);
+    QTest::newRow("Ctrl+B does nothing")
+        << int(Qt::Key_B) << ctrl << Before::Nothing << QString() << page << qsizetype(4) << qsizetype(4);
+    QTest::newRow("Ctrl+Shift+A does nothing") << int(Qt::Key_A) << (ctrl | shift) << Before::Nothing
+                                               << QString() << page << qsizetype(4) << qsizetype(4);
+    QTest::newRow("Ctrl+A selects all")
+        << int(Qt::Key_A) << ctrl << Before::Nothing << QString() << page << qsizetype(0) << qsizetype(8);
+    QTest::newRow("Ctrl+F opens the find window")
+        << int(Qt::Key_F) << ctrl << Before::Nothing << u"E_find"_s << page << qsizetype(4) << qsizetype(4);
+    QTest::newRow("Ctrl+N is New") << int(Qt::Key_N) << ctrl << Before::Nothing << u"F_new"_s << QString()
+                                   << qsizetype(0) << qsizetype(0);
+    QTest::newRow("Ctrl+P prints") << int(Qt::Key_P) << ctrl << Before::Nothing << u"F_print"_s << page
+                                   << qsizetype(4) << qsizetype(4);
+    QTest::newRow("Ctrl+Y redoes") << int(Qt::Key_Y) << ctrl << Before::TypedAndUndone << QString()
+                                   << u"<p>axb\ncd"_s << qsizetype(5) << qsizetype(5);
+    QTest::newRow("Ctrl+Shift+Z redoes") << int(Qt::Key_Z) << (ctrl | shift) << Before::TypedAndUndone
+                                         << QString() << u"<p>axb\ncd"_s << qsizetype(5) << qsizetype(5);
+    QTest::newRow("Shift+Insert pastes") << int(Qt::Key_Insert) << shift << Before::Nothing << QString()
+                                         << u"<p>aQb\ncd"_s << qsizetype(5) << qsizetype(5);
+}
+
+// Ctrl with a letter in the editor: the control's own keys, the menu's, and the ones nobody has.
+void TestKeys::ctrl_letters_in_the_editor()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(Before, before);
+    QFETCH(QString, command);
+    memo()->set_text(u"<p>ab\ncd"_s);
+    window_form->set_modified(false);
+    window_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_form));
+    memo()->setFocus();
+    QTRY_VERIFY(memo()->hasFocus());
+    memo()->set_caret(4);
+    QGuiApplication::clipboard()->setText(u"Q"_s);
+    if (before == Before::TypedAndUndone) {
+        QTest::keyClick(memo(), Qt::Key_X);
+        QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo()->text(), u"<p>ab\ncd"_s);
+    }
+    std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies;
+    for (QAction *action : main_form->findChildren<QAction *>())
+        spies.emplace_back(action->objectName(), std::make_unique<QSignalSpy>(action, &QAction::triggered));
+    // Printing asks first: the print dialog is cancelled.
+    zarvik_test::when_modal_appears([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); }, 2000);
+    QTest::keyClick(memo(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QStringList triggered;
+    for (const auto &[name, spy] : spies)
+        if (!spy->isEmpty())
+            triggered << name;
+    QCOMPARE(triggered, command.isEmpty() ? QStringList() : QStringList{command});
+    QTEST(memo()->text(), "text");
+    QTEST(memo()->anchor_position(), "anchor");
+    QTEST(memo()->caret_position(), "caret");
 }
 
 namespace {

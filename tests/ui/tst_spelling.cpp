@@ -13,6 +13,7 @@
 #include "ui/forms.h"
 #include "ui/main_panel.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
@@ -108,6 +109,9 @@ private slots:
     void without_dictionaries_the_switch_is_disabled();
     void only_shown_and_edited_lines_are_checked();
     void long_line_checked_where_shown();
+    void screen_readers_find_unknown_words_data();
+    void screen_readers_find_unknown_words();
+    void screen_readers_questions_read_one_line();
 };
 
 void TestSpelling::init()
@@ -116,6 +120,8 @@ void TestSpelling::init()
     QFile::remove(zarvik::personal_word_list_path());
     create_forms();
     main_form->show();
+    // Painting asks about the shown lines: under a window manager the editor is shown a moment later.
+    QVERIFY(QTest::qWaitForWindowExposed(window_form));
     QTRY_VERIFY(memo()->spell_checking());
 }
 
@@ -358,6 +364,73 @@ void TestSpelling::long_line_checked_where_shown()
     memo()->viewport()->repaint();
     QVERIFY(checker.dictionary_questions() - at_start < 2000);
     QVERIFY(memo()->unknown_word_at(line.size() - 6));
+}
+
+void TestSpelling::screen_readers_find_unknown_words_data()
+{
+    QTest::addColumn<QString>("at");   // the offset asked: just before this text's first occurrence
+    QTest::addColumn<QString>("from"); // the run's start, before this text's first occurrence
+    QTest::addColumn<QString>("to");   // the run's end, before it (empty: the line's end, with its break)
+    QTest::addColumn<QString>("attributes");
+    const QString misspelt = u"invalid:spelling;"_s;
+    QTest::newRow("in an unknown word") << u"евед"_s << u"превед"_s << u" и"_s << misspelt;
+    QTest::newRow("at an unknown word's start") << u"превед"_s << u"превед"_s << u" и"_s << misspelt;
+    QTest::newRow("the line's start, before the first") << u"<p>"_s << u"<p>"_s << u"превед"_s << QString();
+    QTest::newRow("just after an unknown word") << u" и"_s << u" и"_s << u"recieve"_s << QString();
+    QTest::newRow("after the last, to the line's end") << u" the"_s << u" the"_s << QString() << QString();
+    QTest::newRow("a line without one") << u"вторая"_s << u"вторая"_s << QString() << QString();
+}
+
+// The accessible text interface gives the unknown words as runs with the attribute a screen reader reads as
+// a spelling mistake, in the "name:value;" form Qt's bridge hands to AT-SPI, and the text between as runs
+// without attributes.
+void TestSpelling::screen_readers_find_unknown_words()
+{
+    QFETCH(QString, at);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    const QString page = u"<p>превед и recieve the page</p>\nвторая строка\n"_s;
+    memo()->set_text(page);
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(memo())->textInterface();
+    QVERIFY(text);
+    int start = -2;
+    int end = -2;
+    QTEST(text->attributes(int(page.indexOf(at)), &start, &end), "attributes");
+    QCOMPARE(start, int(page.indexOf(from)));
+    const qsizetype line_end = page.indexOf(u'\n', page.indexOf(at));
+    QCOMPARE(end, int(to.isEmpty() ? line_end + 1 : page.indexOf(to)));
+
+    // Checking off: one run of the whole text, without attributes.
+    main_form->T_spelling->trigger();
+    QCOMPARE(text->attributes(int(page.indexOf(at)), &start, &end), QString());
+    QCOMPARE(start, 0);
+    QCOMPARE(end, int(page.size()));
+}
+
+// A question about one offset asks the dictionaries about that line's words, not the page's.
+void TestSpelling::screen_readers_questions_read_one_line()
+{
+    auto letters = [](int n) { // words of letters only: a word with digits is never checked
+        QString word;
+        for (int i = 0; i < 3; ++i, n /= 26)
+            word += QChar(u'a' + n % 26);
+        return word;
+    };
+    QString page;
+    for (int line = 0; line < 5000; ++line)
+        page += u"<p>zq"_s + letters(line) + u" zx"_s + letters(line) + u"</p>\n"_s;
+    memo()->set_text(page);
+    zarvik::SpellChecker &checker = *main_form->spell_checker();
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(memo())->textInterface();
+    const qsizetype line = 4000;
+    const qsizetype offset = memo()->buffer().line_start(line) + 4;
+    const qsizetype asked = checker.dictionary_questions();
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->attributes(int(offset), &start, &end), u"invalid:spelling;"_s);
+    QCOMPARE(start, int(memo()->buffer().line_start(line) + 3));
+    QVERIFY2(checker.dictionary_questions() - asked <= 2,
+             qPrintable(QString::number(checker.dictionary_questions() - asked)));
 }
 
 ZARVIK_TEST_MAIN(TestSpelling)
