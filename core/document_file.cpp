@@ -1,6 +1,7 @@
 // Whole-file reads, and writes of document and recovery files that keep the old text until the new is whole.
 #include "core/document_file.h"
 
+#include "core/file_names.h"
 #include "core/recovery.h"
 
 #include <QDir>
@@ -116,8 +117,9 @@ int create_beside(const QString &target, mode_t mode, QString &created)
 {
     const QFileInfo info(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        created = info.absolutePath() + u"/."_s + info.fileName() + u'.' +
-                  QString::number(QRandomGenerator::global()->generate64(), 36);
+        created = info.absolutePath() + u'/' +
+                  fitted_file_name(u".", info.fileName(),
+                                   QString(u'.' + QString::number(QRandomGenerator::global()->generate64(), 36)));
         const int descriptor =
             ::open(native(created).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descriptor >= 0 || errno != EEXIST)
@@ -294,7 +296,7 @@ WriteResult write_unsynced(const QString &path, const QList<QByteArrayView> &chu
         break;
     }
 #endif
-    QTemporaryFile file(target.absolutePath() + u"/."_s + target.fileName() + u".XXXXXX"_s);
+    QTemporaryFile file(target.absolutePath() + u'/' + fitted_file_name(u".", target.fileName(), u".XXXXXX"));
     if (!file.open())
         return {FileError::CannotCreate, {}};
     if (!write_chunks(file, chunks))
@@ -313,7 +315,7 @@ WriteResult write_unsynced(const QString &path, const QList<QByteArrayView> &chu
 QString spare_path(const QString &path)
 {
     const QFileInfo info(path);
-    return info.absolutePath() + u"/."_s + info.fileName() + u".spare"_s;
+    return info.absolutePath() + u'/' + fitted_file_name(u".", info.fileName(), u".spare");
 }
 
 QString file_error_message(FileError error, const QString &path)

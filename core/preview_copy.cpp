@@ -1,6 +1,8 @@
 // The private copies of a page that a browser loads.
 #include "core/preview_copy.h"
 
+#include "core/file_names.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -20,10 +22,11 @@ namespace zarvik {
 
 QString preview_copy_path(const QString &copy_root, const QString &document_path)
 {
-    QString path = QDir::cleanPath(copy_root + u'/' + QDir::cleanPath(document_path));
-    if (!path.endsWith(u".html"_s, Qt::CaseInsensitive) && !path.endsWith(u".htm"_s, Qt::CaseInsensitive))
-        path += u".html"_s;
-    return path;
+    const QString path = QDir::cleanPath(copy_root + u'/' + QDir::cleanPath(document_path));
+    if (path.endsWith(u".html"_s, Qt::CaseInsensitive) || path.endsWith(u".htm"_s, Qt::CaseInsensitive))
+        return path;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return path.first(slash + 1) + fitted_file_name(u"", QStringView(path).sliced(slash + 1), u".html");
 }
 
 QString path_behind_copy(const QString &copy_root, const QString &path)

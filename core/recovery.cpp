@@ -1,6 +1,8 @@
 // The recovery files in the user's private state folder, one per running copy.
 #include "core/recovery.h"
 
+#include "core/file_names.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -266,7 +268,7 @@ QString write_safety_copy(const QString &document_path, const QList<QByteArrayVi
     if (!ensure_private_folder(folder))
         return {};
     // QTemporaryFile makes the file 0600 under a name no other file has, and removes it unless kept.
-    QTemporaryFile file(folder + u"/safety-"_s + QFileInfo(document_path).fileName() + u".XXXXXX"_s);
+    QTemporaryFile file(folder + u'/' + fitted_file_name(u"safety-", QFileInfo(document_path).fileName(), u".XXXXXX"));
     if (!file.open())
         return {};
     for (const QByteArrayView chunk : chunks) {

@@ -1,4 +1,5 @@
 // The private copies of a page that a browser loads: their paths, their base address, how they are kept.
+#include "core/file_names.h"
 #include "core/preview_copy.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,9 @@ private slots:
         QTest::newRow("another name gets .html") << u"/site/notes.txt"_s << u"/copies/site/notes.txt.html"_s;
         QTest::newRow("no extension") << u"/site/index"_s << u"/copies/site/index.html"_s;
         QTest::newRow("dots cleaned") << u"/site/../other/./page.html"_s << u"/copies/other/page.html"_s;
+        const QString longest(255, u'n');
+        QTest::newRow("the longest name still fits")
+            << u"/site/"_s + longest << u"/copies/site/"_s + zarvik::fitted_file_name(u"", longest, u".html");
     }
 
     void copy_paths()
