@@ -332,6 +332,9 @@ QString file_error_message(FileError error, const QString &path)
         return u"Ошибка записи в файл"_s;
     case FileError::TooLarge:
         return u"Текст слишком велик для редактора"_s;
+    case FileError::NoMemory:
+        return u"Файл %1 не открыт: для его текста не хватит памяти, доступной программе. Текст в редакторе не "
+               u"изменён"_s.arg(native);
     case FileError::NoSafetyCopy:
         return u"Файл %1 можно записать только на его месте, а запасную копию текста сохранить не удалось; "
                u"файл не изменён"_s.arg(native);

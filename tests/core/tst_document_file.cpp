@@ -3,7 +3,9 @@
 #include "test_files.h"
 
 #include "core/document_file.h"
+#include "core/document_loading.h"
 #include "core/file_names.h"
+#include "core/memory_room.h"
 #include "core/line_breaks.h"
 #include "core/recovery.h"
 #include "core/text_codec.h"
@@ -179,6 +181,8 @@ private slots:
     void folder_that_refuses_new_files();
     void failed_write_in_place_leaves_a_safety_copy();
     void no_safety_copy_no_write_in_place();
+    void open_refused_past_the_memory_left_data();
+    void open_refused_past_the_memory_left();
     void fitted_file_names_data();
     void fitted_file_names();
     void longest_names_are_saved_data();
@@ -636,6 +640,65 @@ void TestDocumentFile::no_safety_copy_no_write_in_place()
     QCOMPARE(read_file(path), old_content);
     QCOMPARE(safety_copies(), QStringList());
     QVERIFY(zarvik::file_error_message(result, path).contains(path));
+}
+
+void TestDocumentFile::open_refused_past_the_memory_left_data()
+{
+    QTest::addColumn<QByteArray>("start"); // the file: these bytes, then zeros up to `size` (sparse)
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("repeated"); // or else this, repeated up to `size`
+    QTest::addColumn<FileError>("error");
+    constexpr qint64 megabyte = 1024 * 1024;
+    QTest::newRow("200 MB") << "<html>"_ba << 200 * megabyte << QByteArray() << FileError::NoMemory;
+    QTest::newRow("20 MB of line breaks") << QByteArray() << 20 * megabyte << "\n"_ba << FileError::NoMemory;
+    QTest::newRow("20 MB of text") << QByteArray() << 20 * megabyte << "<p>Кот</p>"_ba << FileError::None;
+}
+
+// Under an address-space limit (ulimit -v) that leaves 600 MB, a page that needs more is refused before
+// it is decoded, not ended by a failed allocation; one that fits opens.
+void TestDocumentFile::open_refused_past_the_memory_left()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature) && __has_feature(address_sanitizer)
+    QSKIP("the sanitizer's own reservations do not mix with an address-space limit");
+#endif
+    QFETCH(QByteArray, start);
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, repeated);
+    QFETCH(FileError, error);
+    const QString path = in_folder(u"large.html"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    if (repeated.isEmpty()) {
+        file.write(start);
+        QVERIFY(file.resize(size));
+    } else {
+        QVERIFY(file.write(repeated.repeated(size / repeated.size())) > 0);
+    }
+    file.close();
+
+    QByteArray status;
+    {
+        QFile proc(u"/proc/self/status"_s);
+        QVERIFY(proc.open(QIODevice::ReadOnly));
+        status = proc.readAll();
+    }
+    const qsizetype at = status.indexOf("VmSize:");
+    QVERIFY(at >= 0);
+    const qint64 used = status.mid(at + 7, status.indexOf('\n', at) - at - 7).trimmed().split(' ').first().toLongLong() * 1024;
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = rlim_t(used + 600 * 1024 * 1024);
+    QCOMPARE(::setrlimit(RLIMIT_AS, &lowered), 0);
+    zarvik::LoadedDocument loaded = zarvik::load_document(path);
+    const std::optional<qint64> room = zarvik::memory_room();
+    ::setrlimit(RLIMIT_AS, &saved);
+    QVERIFY(room && *room <= 600 * 1024 * 1024);
+    QCOMPARE(loaded.error, error);
+    QCOMPARE(loaded.text.isEmpty(), error != FileError::None);
+    QCOMPARE(zarvik::file_error_message(FileError::NoMemory, path),
+             u"Файл "_s + path + u" не открыт: для его текста не хватит памяти, доступной программе. Текст в "_s
+                 u"редакторе не изменён"_s);
 }
 
 void TestDocumentFile::fitted_file_names_data()
