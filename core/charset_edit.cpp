@@ -1,5 +1,5 @@
-// Finding a page's charset declaration by its tokens (comments and other tags' values cannot pass for one),
-// and the edit that changes it.
+// The edit that changes a page's charset declaration (found by the one reader of declarations), or puts one
+// into its <head> (found by its tokens: comments and other tags' values cannot pass for one).
 #include "core/charset_edit.h"
 
 #include "core/charset_declaration.h"
@@ -89,53 +89,13 @@ CharsetEdit charset_declaration_edit(QStringView text, Charset charset)
 {
     const QString name = charset == Charset::Utf8 ? u"utf-8"_s : charset_name(charset);
     CharsetEdit result;
-    const std::vector<Tag> tags = read_tags(text, declaration_window);
-    auto value = [&](const Attribute &attribute) {
-        return text.sliced(attribute.value_start, attribute.value_end - attribute.value_start);
-    };
-    for (const Tag &tag : tags) {
-        if (tag.closing || tag.name != u"meta" || tag.end < 0)
-            continue;
-        const Attribute *charset_attribute = nullptr;
-        const Attribute *content = nullptr;
-        bool content_type = false;
-        for (const Attribute &attribute : tag.attributes) {
-            if (attribute.value_start < 0)
-                continue;
-            if (attribute.name == u"charset" && !charset_attribute)
-                charset_attribute = &attribute;
-            else if (attribute.name == u"content" && !content)
-                content = &attribute;
-            else if (attribute.name == u"http-equiv")
-                content_type = value(attribute).trimmed().compare(u"content-type", Qt::CaseInsensitive) == 0;
-        }
-        qsizetype from = -1;
-        qsizetype to = -1;
-        if (charset_attribute) {
-            from = charset_attribute->value_start;
-            to = charset_attribute->value_end;
-        } else if (content_type && content) {
-            const QStringView content_value = value(*content);
-            const qsizetype key = content_value.indexOf(u"charset", 0, Qt::CaseInsensitive);
-            if (key < 0)
-                continue;
-            qsizetype at = key + 7;
-            while (at < content_value.size() && (content_value[at] == u' ' || content_value[at] == u'='))
-                ++at;
-            qsizetype end = at;
-            while (end < content_value.size() && content_value[end] != u';' && content_value[end] != u' ')
-                ++end;
-            from = content->value_start + at;
-            to = content->value_start + end;
-        } else {
-            continue;
-        }
-        const QStringView current = text.sliced(from, to - from);
-        if (current.trimmed().compare(name, Qt::CaseInsensitive) != 0 &&
-            !(charset == Charset::Utf8 && current.trimmed().compare(u"utf8", Qt::CaseInsensitive) == 0))
-            result.edit = TextEdit{from, to - from, name};
+    // The declaration the browser and the byte reader take, so that the switch and the saved bytes agree.
+    if (const std::optional<CharsetDeclaration> declaration = charset_declaration(text)) {
+        if (declaration->charset != charset)
+            result.edit = TextEdit{declaration->start, declaration->end - declaration->start, name};
         return result;
     }
+    const std::vector<Tag> tags = read_tags(text, declaration_window);
     for (const Tag &tag : tags) {
         if (!tag.closing && tag.name == u"head" && tag.end >= 0) {
             result.edit = TextEdit{tag.end, 0, u"\n\t<meta charset=\""_s + name + u"\">"_s};
