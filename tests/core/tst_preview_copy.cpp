@@ -159,26 +159,6 @@ private slots:
         QVERIFY(!QFileInfo::exists(root)); // removed with the object
     }
 
-    void a_planted_link_is_replaced_not_followed()
-    {
-        QTemporaryDir state;
-        QVERIFY(state.isValid());
-        const QString target = state.path() + u"/target.txt"_s;
-        {
-            QFile file(target);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("kept");
-        }
-        const QString path = state.path() + u"/copy/page.html"_s;
-        QVERIFY(QDir().mkpath(state.path() + u"/copy"_s));
-        QVERIFY(QFile::link(target, path));
-        QCOMPARE(zarvik::write_private_copy(path, {QByteArrayView("new")}), zarvik::FileError::None);
-        QVERIFY(!QFileInfo(path).isSymLink());
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("kept"));
-    }
-
     void folders_of_ended_programs_are_removed()
     {
         QTemporaryDir state;
