@@ -13,29 +13,20 @@ namespace zarvik {
 
 namespace {
 
-struct Attribute
-{
-    QString name;
-    qsizetype value_start = -1; // inside the quotes
-    qsizetype value_end = -1;
-};
-
 struct Tag
 {
     QString name;
     bool closing = false;
     qsizetype end = -1; // after ">"
-    std::vector<Attribute> attributes;
 };
 
-// The tags of `text`, up to `limit` characters, with their attributes' values (positions in `text`).
+// The tags of `text`, up to `limit` characters (positions in `text`).
 std::vector<Tag> read_tags(QStringView text, qsizetype limit)
 {
     std::vector<Tag> tags;
     MarkupState state;
     qsizetype offset = 0;
     Tag *tag = nullptr;
-    MarkupKind previous = MarkupKind::text;
     while (offset < std::min(limit, text.size())) {
         qsizetype line_end = text.indexOf(u'\n', offset);
         if (line_end < 0)
@@ -45,37 +36,18 @@ std::vector<Tag> read_tags(QStringView text, qsizetype limit)
             line.chop(1);
         state = markup_tokens(line, state, [&](const MarkupToken &token) {
             const qsizetype at = offset + token.start;
-            const QStringView piece = line.sliced(token.start, token.length);
             if (token.kind == MarkupKind::tag_punctuation && token.after.mode == MarkupMode::tag_name) {
                 tags.push_back({});
                 tag = &tags.back();
                 tag->closing = token.length == 2;
             } else if (tag && token.kind == MarkupKind::tag_name) {
-                tag->name += piece.toString().toLower();
-            } else if (tag && token.kind == MarkupKind::attribute_name) {
-                if (previous != MarkupKind::attribute_name)
-                    tag->attributes.push_back({});
-                tag->attributes.back().name += piece.toString().toLower();
-            } else if (tag && !tag->attributes.empty() &&
-                       (token.kind == MarkupKind::attribute_value ||
-                        token.kind == MarkupKind::character_reference)) {
-                Attribute &attribute = tag->attributes.back();
-                const bool quote = token.length == 1 && (piece.front() == u'"' || piece.front() == u'\'');
-                if (attribute.value_start < 0) {
-                    const bool opening = quote && (token.after.mode == MarkupMode::value_double_quoted ||
-                                                   token.after.mode == MarkupMode::value_single_quoted);
-                    attribute.value_start = opening ? at + 1 : at;
-                    attribute.value_end = opening ? at + 1 : at + token.length;
-                } else if (!(quote && token.after.mode == MarkupMode::before_attribute)) {
-                    attribute.value_end = at + token.length;
-                }
+                tag->name += line.sliced(token.start, token.length).toString().toLower();
             } else if (tag && token.kind == MarkupKind::tag_punctuation &&
                        !(token.after.mode >= MarkupMode::tag_name &&
                          token.after.mode <= MarkupMode::value_single_quoted)) {
                 tag->end = at + token.length;
                 tag = nullptr;
             }
-            previous = token.kind;
             return true;
         });
         offset = line_end + 1;

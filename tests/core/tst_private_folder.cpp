@@ -2,6 +2,7 @@
 // following links, removal that never follows one.
 #include "test_environment.h"
 
+#include "core/preview_copy.h"
 #include "core/private_folder.h"
 #include "core/recovery.h"
 
@@ -178,6 +179,8 @@ void TestPrivateFolder::recovery_and_copies_refuse_a_folder_of_others()
     QCOMPARE(zarvik::write_recovery({"text"_ba}, state + u"/zarvik/tmp.tmp"_s), zarvik::FileError::CannotCreate);
     QCOMPARE(zarvik::write_in_private_folder(state + u"/zarvik"_s, u"page.html"_s, {"x"}),
              zarvik::FileError::CannotCreate);
+    zarvik::PrivateCopies copies(state + u"/zarvik"_s, u"preview"_s);
+    QCOMPARE(copies.write(u"/site/page.html"_s, {"x"}).error, zarvik::FileError::CannotCreate);
     QVERIFY(QDir(state + u"/zarvik"_s).isEmpty());
 }
 
