@@ -22,7 +22,7 @@ quint32 stable_hash(const QByteArray &bytes)
 
 QString fitted_file_name(QStringView prefix, QStringView name, QStringView suffix)
 {
-    const QString whole = prefix + name + suffix;
+    QString whole = prefix + name + suffix;
     if (QFile::encodeName(whole).size() <= file_name_limit)
         return whole;
     const QString mark = u'~' + QString::number(stable_hash(QFile::encodeName(name.toString())), 16)

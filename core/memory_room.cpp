@@ -68,9 +68,8 @@ qint64 count_line_breaks(QByteArrayView bytes)
     const char *data = bytes.data();
     qint64 breaks = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        if (data[i] == '\n')
-            ++breaks;
-        else if (data[i] == '\r' && (i + 1 == size || data[i + 1] != '\n'))
+        // A CR LF pair is counted at its LF.
+        if (data[i] == '\n' || (data[i] == '\r' && (i + 1 == size || data[i + 1] != '\n')))
             ++breaks;
     }
     return breaks;

@@ -22,7 +22,7 @@ namespace zarvik {
 
 QString preview_copy_path(const QString &copy_root, const QString &document_path)
 {
-    const QString path = QDir::cleanPath(copy_root + u'/' + QDir::cleanPath(document_path));
+    QString path = QDir::cleanPath(copy_root + u'/' + QDir::cleanPath(document_path));
     if (path.endsWith(u".html"_s, Qt::CaseInsensitive) || path.endsWith(u".htm"_s, Qt::CaseInsensitive))
         return path;
     const qsizetype slash = path.lastIndexOf(u'/');

@@ -169,7 +169,7 @@ ChosenFolder choose_private_folder(const QString &wanted, const QString &fallbac
 
 QString fallback_state_base()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) &&
         check_private_folder(runtime) == FolderRefusal::None)
         return runtime;

@@ -251,7 +251,7 @@ QString word_list_problem_message(WordListProblem problem, const QString &path)
     case WordListProblem::TooLarge:
         return QStringLiteral("Личный словарь %1 не прочитан: он больше %2 МБ")
             .arg(path)
-            .arg(word_list_size_limit / (1024 * 1024));
+            .arg(word_list_size_limit / (qint64(1024) * 1024));
     case WordListProblem::Unreadable:
         return QStringLiteral("Личный словарь %1 не читается").arg(path);
     }

@@ -204,7 +204,7 @@ void Tcheck_form::output_arrived()
         return;
     stop_process();
     show_failure(u"программа проверки выдала больше %1 МБ и остановлена; это не её ответ. Текст страницы не "
-                 u"пострадал"_s.arg(zarvik::page_check_output_limit / (1024 * 1024)));
+                 u"пострадал"_s.arg(zarvik::page_check_output_limit / (qint64(1024) * 1024)));
 }
 
 void Tcheck_form::show_progress()
