@@ -201,8 +201,8 @@ std::optional<CharsetDeclaration> meta_declaration(QByteArrayView bytes, qsizety
 // inside a script's string or a title is no declaration.
 bool is_raw_text_element(const QByteArray &name)
 {
-    static constexpr QByteArrayView names[] = {"script", "style",   "title",    "textarea",
-                                               "xmp",    "iframe",  "noembed",  "noframes"};
+    static constexpr QByteArrayView names[] = {"script", "style",  "title",   "textarea",
+                                               "xmp",    "iframe", "noembed", "noframes"};
     return std::find(std::begin(names), std::end(names), QByteArrayView(name)) != std::end(names);
 }
 

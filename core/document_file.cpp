@@ -117,9 +117,8 @@ int create_beside(const QString &target, mode_t mode, QString &created)
 {
     const QFileInfo info(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        created = info.absolutePath() + u'/' +
-                  fitted_file_name(u".", info.fileName(),
-                                   QString(u'.' + QString::number(QRandomGenerator::global()->generate64(), 36)));
+        const QString suffix = u'.' + QString::number(QRandomGenerator::global()->generate64(), 36);
+        created = info.absolutePath() + u'/' + fitted_file_name(u".", info.fileName(), suffix);
         const int descriptor =
             ::open(native(created).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descriptor >= 0 || errno != EEXIST)
@@ -333,8 +332,8 @@ QString file_error_message(FileError error, const QString &path)
     case FileError::TooLarge:
         return u"Текст слишком велик для редактора"_s;
     case FileError::NoMemory:
-        return u"Файл %1 не открыт: для его текста не хватит памяти, доступной программе. Текст в редакторе не "
-               u"изменён"_s.arg(native);
+        return u"Файл %1 не открыт: для его текста не хватит памяти, доступной программе. "
+               u"Текст в редакторе не изменён"_s.arg(native);
     case FileError::NoSafetyCopy:
         return u"Файл %1 можно записать только на его месте, а запасную копию текста сохранить не удалось; "
                u"файл не изменён"_s.arg(native);

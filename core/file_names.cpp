@@ -25,10 +25,9 @@ QString fitted_file_name(QStringView prefix, QStringView name, QStringView suffi
     QString whole = prefix + name + suffix;
     if (QFile::encodeName(whole).size() <= file_name_limit)
         return whole;
-    const QString mark = u'~' + QString::number(stable_hash(QFile::encodeName(name.toString())), 16)
-                                    .rightJustified(8, u'0');
-    const qsizetype room =
-        file_name_limit - QFile::encodeName(prefix.toString() + mark + suffix).size();
+    const QString mark =
+        u'~' + QString::number(stable_hash(QFile::encodeName(name.toString())), 16).rightJustified(8, u'0');
+    const qsizetype room = file_name_limit - QFile::encodeName(prefix.toString() + mark + suffix).size();
     // As many whole characters of the name's start as fit (a surrogate pair is one character).
     qsizetype kept = 0;
     qsizetype bytes = 0;

@@ -112,7 +112,7 @@ std::unique_ptr<SpellDictionary> load_hunspell_dictionary(const QString &aff_pat
 }
 
 std::unique_ptr<SpellChecker> load_spell_checker(const QString &folder, const QString &personal_list,
-                                                WordListProblem *list_problem)
+                                                 WordListProblem *list_problem)
 {
     using Pair = std::pair<std::shared_ptr<SpellDictionary>, std::shared_ptr<SpellDictionary>>;
     // Never destroyed: a loader still running when the program ends must not find them gone.

@@ -26,6 +26,6 @@ std::unique_ptr<SpellDictionary> load_hunspell_dictionary(const QString &aff_pat
 // dictionaries are then kept for the process, and later checkers (the tests make many windows) share them.
 // Null when either dictionary is missing. A checker is used on one thread at a time, as are its dictionaries.
 std::unique_ptr<SpellChecker> load_spell_checker(const QString &folder, const QString &personal_list,
-                                                WordListProblem *list_problem = nullptr);
+                                                 WordListProblem *list_problem = nullptr);
 
 } // namespace zarvik

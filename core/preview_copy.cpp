@@ -143,13 +143,14 @@ PrivateCopies::Written PrivateCopies::write(const QString &document_path, const 
             return {{}, FileError::CannotCreate};
         // Left by a copy of the program that ended without cleaning up.
         const QRegularExpression left(u"^"_s + QRegularExpression::escape(prefix_) + u"-(\\d+)-"_s);
-        for (const QString &name : QDir(state_folder_).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
+        for (const QString &name :
+             QDir(state_folder_).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
             const QRegularExpressionMatch match = left.match(name);
             if (match.hasMatch() && !process_running(match.captured(1).toLongLong()))
                 remove_without_following_links(state_folder_, name);
         }
-        root_ = make_temporary_private_folder(
-            state_folder_, prefix_ + u'-' + QString::number(own_process_id()) + u'-');
+        root_ = make_temporary_private_folder(state_folder_,
+                                              prefix_ + u'-' + QString::number(own_process_id()) + u'-');
         if (root_.isEmpty())
             return {{}, FileError::CannotCreate};
     }

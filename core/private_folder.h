@@ -56,7 +56,8 @@ QString refused_folder_message(const QString &wanted, FolderRefusal refusal, con
 // must be private to us: every folder on the way is opened relative to the one before, none through a link,
 // and the file is made anew (0600, O_EXCL), whatever stood there removed first and never followed.
 // CannotCreate or StreamWrite on failure; a failed write leaves no file.
-FileError write_in_private_folder(const QString &root, const QString &relative, const QList<QByteArrayView> &chunks);
+FileError write_in_private_folder(const QString &root, const QString &relative,
+                                  const QList<QByteArrayView> &chunks);
 
 // Removes `name` in `folder` and, when it is a folder, everything in it, walking by open folders: links are
 // removed, never followed. False when something could not be removed.

@@ -277,7 +277,8 @@ QString write_safety_copy(const QString &document_path, const QList<QByteArrayVi
     if (!ensure_private_folder(folder))
         return {};
     // QTemporaryFile makes the file 0600 under a name no other file has, and removes it unless kept.
-    QTemporaryFile file(folder + u'/' + fitted_file_name(u"safety-", QFileInfo(document_path).fileName(), u".XXXXXX"));
+    QTemporaryFile file(folder + u'/' +
+                        fitted_file_name(u"safety-", QFileInfo(document_path).fileName(), u".XXXXXX"));
     if (!file.open())
         return {};
     for (const QByteArrayView chunk : chunks) {

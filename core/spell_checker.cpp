@@ -181,7 +181,8 @@ namespace {
 int open_word_list(const QString &path, int flags, WordListProblem &problem, qint64 &size)
 {
     problem = WordListProblem::None;
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) {
         if (errno == EISDIR)
             problem = WordListProblem::NotAFile;

@@ -38,12 +38,14 @@ public:
         link_->loader = this;
         std::thread([link = link_, folder, list = zarvik::personal_word_list_path()] {
             zarvik::WordListProblem problem = zarvik::WordListProblem::None;
-            std::shared_ptr<zarvik::SpellChecker> checker = zarvik::load_spell_checker(folder, list, &problem);
+            std::shared_ptr<zarvik::SpellChecker> checker =
+                zarvik::load_spell_checker(folder, list, &problem);
             // Under the lock the loader cannot go meanwhile; a hand-over queued before it goes, goes with it.
             const std::lock_guard lock(link->mutex);
             if (SpellingLoader *loader = link->loader)
                 QMetaObject::invokeMethod(
-                    loader, [loader, checker, problem] { loader->done_(checker, problem); }, Qt::QueuedConnection);
+                    loader, [loader, checker, problem] { loader->done_(checker, problem); },
+                    Qt::QueuedConnection);
         }).detach();
     }
     ~SpellingLoader() override
@@ -85,22 +87,24 @@ void Tmain_form::build_spelling_menu()
     }
     T_spelling->setChecked(true);
     connect(T_spelling, &QAction::toggled, this, &Tmain_form::T_spellingClick);
-    new SpellingLoader(this, dictionary_folder(), [this](std::shared_ptr<zarvik::SpellChecker> checker,
-                                                         zarvik::WordListProblem problem) {
-        if (problem != zarvik::WordListProblem::None)
-            show_notice(QMessageBox::Warning,
-                        zarvik::word_list_problem_message(problem, zarvik::personal_word_list_path()), this);
-        if (!checker) {
-            T_spelling->setChecked(false);
-            T_spelling->setEnabled(false);
-            T_spelling->setToolTip(u"Словари не читаются"_s);
-            mmT->setToolTipsVisible(true);
-            return;
-        }
-        spell_checker_ = std::move(checker);
-        if (T_spelling->isChecked())
-            emit spell_checker_changed(spell_checker_);
-    });
+    new SpellingLoader(
+        this, dictionary_folder(),
+        [this](std::shared_ptr<zarvik::SpellChecker> checker, zarvik::WordListProblem problem) {
+            if (problem != zarvik::WordListProblem::None)
+                show_notice(QMessageBox::Warning,
+                            zarvik::word_list_problem_message(problem, zarvik::personal_word_list_path()),
+                            this);
+            if (!checker) {
+                T_spelling->setChecked(false);
+                T_spelling->setEnabled(false);
+                T_spelling->setToolTip(u"Словари не читаются"_s);
+                mmT->setToolTipsVisible(true);
+                return;
+            }
+            spell_checker_ = std::move(checker);
+            if (T_spelling->isChecked())
+                emit spell_checker_changed(spell_checker_);
+        });
 }
 
 void Tmain_form::T_spellingClick(bool on)

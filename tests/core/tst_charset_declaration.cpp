@@ -64,11 +64,10 @@ void TestCharsetDeclaration::declared_charset_data()
         << "<style>/* <meta charset=utf-8> */</style><TITLE><meta charset=utf-8></title x>"
            "<textarea><meta charset=utf-8></textarea ><meta charset=windows-1251>"_ba
         << cp1251;
-    QTest::newRow("a script's end in any case") << "<script src=a.js></SCRIPT><meta charset=iso-8859-1>"_ba
-                                                << latin1;
+    QTest::newRow("a script's end in any case")
+        << "<script src=a.js></SCRIPT><meta charset=iso-8859-1>"_ba << latin1;
     QTest::newRow("a script without its end") << "<script><meta charset=iso-8859-1>"_ba << none;
-    QTest::newRow("an end tag of a script is no start")
-        << "</script><meta charset=iso-8859-1>"_ba << latin1;
+    QTest::newRow("an end tag of a script is no start") << "</script><meta charset=iso-8859-1>"_ba << latin1;
     QTest::newRow("scripts is no script") << "<scripts><meta charset=iso-8859-1>"_ba << latin1;
     QTest::newRow("unterminated meta") << "<meta charset=\"iso-8859-1"_ba << none;
 }
@@ -83,7 +82,8 @@ void TestCharsetDeclaration::declared_charset()
     QCOMPARE(zarvik::declared_charset(QString::fromLatin1(page)), charset);
     // Where the reader says the name stands, it stands.
     if (const auto declaration = zarvik::charset_declaration_in_bytes(page); declaration && charset) {
-        const QByteArray name = page.sliced(declaration->start, declaration->end - declaration->start).toLower();
+        const QByteArray name =
+            page.sliced(declaration->start, declaration->end - declaration->start).toLower();
         QVERIFY2(name.contains("1251") || name.contains("8859") || name.contains("utf"), name.constData());
     }
 }

@@ -5,8 +5,8 @@
 #include "core/document_file.h"
 #include "core/document_loading.h"
 #include "core/file_names.h"
-#include "core/memory_room.h"
 #include "core/line_breaks.h"
+#include "core/memory_room.h"
 #include "core/recovery.h"
 #include "core/text_codec.h"
 
@@ -648,7 +648,7 @@ void TestDocumentFile::open_refused_past_the_memory_left_data()
     QTest::addColumn<qint64>("size");
     QTest::addColumn<QByteArray>("repeated"); // or else this, repeated up to `size`
     QTest::addColumn<FileError>("error");
-    constexpr qint64 megabyte = 1024 * 1024;
+    constexpr qint64 megabyte = qint64(1024) * 1024;
     QTest::newRow("200 MB") << "<html>"_ba << 200 * megabyte << QByteArray() << FileError::NoMemory;
     QTest::newRow("20 MB of line breaks") << QByteArray() << 20 * megabyte << "\n"_ba << FileError::NoMemory;
     QTest::newRow("20 MB of text") << QByteArray() << 20 * megabyte << "<p>Кот</p>"_ba << FileError::None;
@@ -684,20 +684,23 @@ void TestDocumentFile::open_refused_past_the_memory_left()
     }
     const qsizetype at = status.indexOf("VmSize:");
     QVERIFY(at >= 0);
-    const qint64 used = status.mid(at + 7, status.indexOf('\n', at) - at - 7).trimmed().split(' ').first().toLongLong() * 1024;
+    const qint64 used =
+        status.mid(at + 7, status.indexOf('\n', at) - at - 7).trimmed().split(' ').first().toLongLong() *
+        1024;
     rlimit saved{};
     QCOMPARE(::getrlimit(RLIMIT_AS, &saved), 0);
     rlimit lowered = saved;
-    lowered.rlim_cur = rlim_t(used + 600 * 1024 * 1024);
+    lowered.rlim_cur = rlim_t(used + qint64(600) * 1024 * 1024);
     QCOMPARE(::setrlimit(RLIMIT_AS, &lowered), 0);
     zarvik::LoadedDocument loaded = zarvik::load_document(path);
     const std::optional<qint64> room = zarvik::memory_room();
     ::setrlimit(RLIMIT_AS, &saved);
-    QVERIFY(room && *room <= 600 * 1024 * 1024);
+    QVERIFY(room && *room <= qint64(600) * 1024 * 1024);
     QCOMPARE(loaded.error, error);
     QCOMPARE(loaded.text.isEmpty(), error != FileError::None);
     QCOMPARE(zarvik::file_error_message(FileError::NoMemory, path),
-             u"Файл "_s + path + u" не открыт: для его текста не хватит памяти, доступной программе. Текст в "_s
+             u"Файл "_s + path +
+                 u" не открыт: для его текста не хватит памяти, доступной программе. Текст в "_s
                  u"редакторе не изменён"_s);
 }
 
@@ -760,8 +763,9 @@ void TestDocumentFile::longest_names_are_saved()
 
     // A second name for the file makes the save write in place, after a safety copy named after it.
     QVERIFY(write_file(path, "old"_ba));
-    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(in_folder(u"second"_s)).constData()),
-             0);
+    QCOMPARE(
+        ::link(QFile::encodeName(path).constData(), QFile::encodeName(in_folder(u"second"_s)).constData()),
+        0);
     QCOMPARE(zarvik::write_whole_file(path, {"in place"_ba}, Durability::Synced).error, FileError::None);
     QCOMPARE(read_file(in_folder(u"second"_s)), "in place"_ba);
     const QString safety = zarvik::write_safety_copy(path, {"copy"_ba});

@@ -136,7 +136,8 @@ void TestPrivateFolder::refused_state_folder_is_replaced_by_a_private_one()
     QVERIFY(QDir().mkdir(runtime));
 
     // Judged for another user, it is not theirs.
-    const zarvik::ChosenFolder theirs = zarvik::choose_private_folder(wanted, runtime, zarvik::current_user() + 1);
+    const zarvik::ChosenFolder theirs =
+        zarvik::choose_private_folder(wanted, runtime, zarvik::current_user() + 1);
     QCOMPARE(theirs.refusal, FolderRefusal::OtherOwner);
     QVERIFY(theirs.path.startsWith(runtime + u"/zarvik-"_s));
     // Judged for ourselves: ours but open to all.
@@ -176,7 +177,8 @@ void TestPrivateFolder::recovery_and_copies_refuse_a_folder_of_others()
     QCOMPARE(read_file(folder + u"/tmp.tmp"_s), "text"_ba);
     QVERIFY(QDir(state + u"/zarvik"_s).isEmpty());
     // Handed such a folder directly, the writers refuse it.
-    QCOMPARE(zarvik::write_recovery({"text"_ba}, state + u"/zarvik/tmp.tmp"_s), zarvik::FileError::CannotCreate);
+    QCOMPARE(zarvik::write_recovery({"text"_ba}, state + u"/zarvik/tmp.tmp"_s),
+             zarvik::FileError::CannotCreate);
     QCOMPARE(zarvik::write_in_private_folder(state + u"/zarvik"_s, u"page.html"_s, {"x"}),
              zarvik::FileError::CannotCreate);
     zarvik::PrivateCopies copies(state + u"/zarvik"_s, u"preview"_s);
@@ -197,7 +199,8 @@ void TestPrivateFolder::files_are_made_without_following_links()
 
     QVERIFY(QDir().mkpath(root + u"/site"_s));
     QVERIFY(QFile::link(target, root + u"/site/page.html"_s));
-    QCOMPARE(zarvik::write_in_private_folder(root, u"site/page.html"_s, {"new", "er"}), zarvik::FileError::None);
+    QCOMPARE(zarvik::write_in_private_folder(root, u"site/page.html"_s, {"new", "er"}),
+             zarvik::FileError::None);
     QVERIFY(!QFileInfo(root + u"/site/page.html"_s).isSymLink());
     QCOMPARE(read_file(root + u"/site/page.html"_s), "newer"_ba);
     QCOMPARE(mode_bits(root + u"/site/page.html"_s), 0600);
@@ -205,12 +208,14 @@ void TestPrivateFolder::files_are_made_without_following_links()
 
     // A folder on the way swapped for a link: refused, nothing written where it points.
     QVERIFY(QFile::link(elsewhere, root + u"/linked"_s));
-    QCOMPARE(zarvik::write_in_private_folder(root, u"linked/page.html"_s, {"x"}), zarvik::FileError::CannotCreate);
+    QCOMPARE(zarvik::write_in_private_folder(root, u"linked/page.html"_s, {"x"}),
+             zarvik::FileError::CannotCreate);
     QVERIFY(QDir(elsewhere).isEmpty());
     // Missing folders are made private.
     QCOMPARE(zarvik::write_in_private_folder(root, u"a/b/page.html"_s, {"y"}), zarvik::FileError::None);
     QCOMPARE(mode_bits(root + u"/a/b"_s), 0700);
-    QCOMPARE(zarvik::write_in_private_folder(root, u"../escape.html"_s, {"z"}), zarvik::FileError::CannotCreate);
+    QCOMPARE(zarvik::write_in_private_folder(root, u"../escape.html"_s, {"z"}),
+             zarvik::FileError::CannotCreate);
 }
 
 // A stale copy's folder holding links to another folder and to a file: the links go, what they point to

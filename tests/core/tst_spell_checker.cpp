@@ -211,7 +211,8 @@ void TestSpellChecker::word_list_refusals()
     }
     const zarvik::WordList list = zarvik::read_word_list_file(path);
     QCOMPARE(int(list.problem), problem);
-    QCOMPARE(list.words, problem == int(zarvik::WordListProblem::None) ? QStringList{u"слово"_s} : QStringList{});
+    QCOMPARE(list.words,
+             problem == int(zarvik::WordListProblem::None) ? QStringList{u"слово"_s} : QStringList{});
     QCOMPARE(zarvik::word_list_problem_message(list.problem, path).isEmpty(),
              problem == int(zarvik::WordListProblem::None));
     // Adding a word neither waits on a pipe nor writes into a device.

@@ -290,9 +290,8 @@ void TestTagStructure::charset_edit_data()
     QTest::newRow("nor a title's text")
         << u"<head><title><meta charset=utf-8></title></head>"_s << windows
         << u"<head>\n\t<meta charset=\"windows-1251\"><title><meta charset=utf-8></title></head>"_s << false;
-    QTest::newRow("an unknown name is rewritten")
-        << u"<head><meta charset=\"koi8-r\"></head>"_s << utf8 << u"<head><meta charset=\"utf-8\"></head>"_s
-        << false;
+    QTest::newRow("an unknown name is rewritten") << u"<head><meta charset=\"koi8-r\"></head>"_s << utf8
+                                                  << u"<head><meta charset=\"utf-8\"></head>"_s << false;
     QTest::newRow("no head") << u"<p>text</p>"_s << windows << QString() << true;
     QTest::newRow("header is no head") << u"<header>x</header>"_s << windows << QString() << true;
 }
