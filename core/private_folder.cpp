@@ -36,7 +36,9 @@ FolderRefusal judge(const struct stat &status, uint owner)
     return FolderRefusal::None;
 }
 
-// A parent in which nobody but `owner` and root can rename or replace what it holds.
+// A parent in which nobody but `owner` and root can rename or replace what it holds: theirs, and writable by
+// others only when sticky (as /tmp). Its group may write when the group is the user's own (a umask of 002
+// with a group per user makes ~/.local/state so).
 bool parent_holds_firmly(const QString &path, uint owner)
 {
     struct stat status = {};
@@ -44,7 +46,10 @@ bool parent_holds_firmly(const QString &path, uint owner)
         return false;
     if (status.st_uid != owner && status.st_uid != 0)
         return false;
-    return (status.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (status.st_mode & S_ISVTX) != 0;
+    if ((status.st_mode & S_ISVTX) != 0)
+        return true;
+    const bool group_is_ours = status.st_uid == owner && status.st_gid == ::getegid();
+    return (status.st_mode & S_IWOTH) == 0 && ((status.st_mode & S_IWGRP) == 0 || group_is_ours);
 }
 
 // Closes a descriptor when it goes.
@@ -190,7 +195,7 @@ QString refused_folder_message(const QString &wanted, FolderRefusal refusal, con
         why = u"она принадлежит другому пользователю"_s;
         break;
     case FolderRefusal::OpenToOthers:
-        why = u"в неё могут писать другие пользователи"_s;
+        why = u"её могут изменить или подменить другие пользователи"_s;
         break;
     }
     const QString place = used.isEmpty() ? u"Копии восстановления и просмотра не будут записываться"_s

@@ -25,7 +25,7 @@ enum class FolderRefusal {
 uint current_user();
 
 // What stands at `path`, its last component not followed; its parent too must be owned by `owner` or root
-// and, when others may write it, sticky (as /tmp).
+// and, when others may write it, sticky (as /tmp); its group may write it when it is the user's own group.
 FolderRefusal check_private_folder(const QString &path, uint owner = current_user());
 
 // Makes `path` and any missing parents (0700) when missing, then checks it as check_private_folder does.

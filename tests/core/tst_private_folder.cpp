@@ -80,6 +80,9 @@ void TestPrivateFolder::folders_judged_data()
     QTest::newRow("a file") << u"file"_s << FolderRefusal::NotAFolder;
     QTest::newRow("ours, in a parent others may write")
         << u"in an open parent"_s << FolderRefusal::OpenToOthers;
+    QTest::newRow("ours, in a parent our own group may write")
+        << u"in our group's parent"_s << FolderRefusal::None;
+    QTest::newRow("ours, in a sticky parent") << u"in a sticky parent"_s << FolderRefusal::None;
 }
 
 // Another user is simulated by judging for another uid than the folder's (the tests may run as root).
@@ -111,8 +114,12 @@ void TestPrivateFolder::folders_judged()
         QVERIFY(QFile::link(base->filePath(u"nowhere"_s), path));
     } else if (kind == u"file") {
         QVERIFY(write_file(path, "x"));
-    } else if (kind == u"in an open parent") {
-        make(base->filePath(u"open"_s), 0777);
+    } else if (kind.startsWith(u"in ")) {
+        make(base->filePath(u"open"_s), kind == u"in an open parent"    ? 0777
+                                        : kind == u"in a sticky parent" ? 01777
+                                                                        : 0775);
+        QCOMPARE(::chown(QFile::encodeName(base->filePath(u"open"_s)).constData(), uid_t(-1), ::getegid()),
+                 0);
         make(base->filePath(u"open/zarvik"_s), 0700);
         QCOMPARE(zarvik::check_private_folder(base->filePath(u"open/zarvik"_s), owner), refusal);
         return;
@@ -149,7 +156,8 @@ void TestPrivateFolder::refused_state_folder_is_replaced_by_a_private_one()
     QCOMPARE(zarvik::choose_private_folder(wanted, runtime).path, ours.path);
     QCOMPARE(mode_bits(wanted), 0777); // left as it was
     QCOMPARE(zarvik::refused_folder_message(wanted, ours.refusal, ours.path),
-             u"Папка %1 не используется: в неё могут писать другие пользователи. Копии восстановления и "
+             u"Папка %1 не используется: её могут изменить или подменить другие пользователи. Копии "
+             u"восстановления и "
              u"просмотра хранятся до конца работы в новой личной папке %2; после сбоя следующий запуск их не "
              u"найдёт."_s.arg(wanted, ours.path));
 
