@@ -157,9 +157,8 @@ void TestPrivateFolder::refused_state_folder_is_replaced_by_a_private_one()
     QCOMPARE(mode_bits(wanted), 0777); // left as it was
     QCOMPARE(zarvik::refused_folder_message(wanted, ours.refusal, ours.path),
              u"Папка %1 не используется: её могут изменить или подменить другие пользователи. Копии "
-             u"восстановления и "
-             u"просмотра хранятся до конца работы в новой личной папке %2; после сбоя следующий запуск их не "
-             u"найдёт."_s.arg(wanted, ours.path));
+             u"восстановления и просмотра хранятся до конца работы в новой личной папке %2; после сбоя "
+             u"следующий запуск их не найдёт."_s.arg(wanted, ours.path));
 
     // A private folder, or one still to be made, is taken as it is.
     const QString fine = base->filePath(u"fine/zarvik"_s);
