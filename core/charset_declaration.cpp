@@ -1,5 +1,5 @@
-// The <meta> charset declaration of a page: a byte scanner that reads tags as browsers do on their first
-// pass.
+// The <meta> charset declaration of a page: a byte scanner that reads tags as the browser engine does
+// before it decodes a page.
 #include "core/charset_declaration.h"
 
 #include <QByteArray>
@@ -168,8 +168,9 @@ std::optional<QByteArrayView> charset_in_content(QByteArrayView content)
     return content.sliced(position, end - position);
 }
 
-// The charset that a <meta> tag starting at position declares, reading the tag's attributes.
-std::optional<Charset> meta_declaration(QByteArrayView bytes, qsizetype &position)
+// The declaration that a <meta> tag starting at position makes, reading the tag's attributes: where its
+// value stands, and the charset when it names one we honour; none when the tag declares nothing.
+std::optional<CharsetDeclaration> meta_declaration(QByteArrayView bytes, qsizetype &position)
 {
     std::optional<QByteArrayView> charset, content;
     std::optional<QByteArray> http_equiv;
@@ -185,21 +186,48 @@ std::optional<Charset> meta_declaration(QByteArrayView bytes, qsizetype &positio
         else if (attribute.name == "http-equiv" && !http_equiv)
             http_equiv = ascii_lower(trimmed(attribute.value));
     }
+    std::optional<QByteArrayView> label;
     if (charset)
-        return charset_from_label(*charset);
-    if (http_equiv && *http_equiv == "content-type" && content) {
-        if (const auto named = charset_in_content(*content))
-            return charset_from_label(*named);
+        label = charset;
+    else if (http_equiv && *http_equiv == "content-type" && content)
+        label = charset_in_content(*content);
+    if (!label)
+        return std::nullopt;
+    const qsizetype start = label->data() - bytes.data();
+    return CharsetDeclaration{start, start + label->size(), charset_from_label(*label)};
+}
+
+// Elements whose contents are text up to their end tag, as the engine's tokenizer reads them: a "<meta"
+// inside a script's string or a title is no declaration.
+bool is_raw_text_element(const QByteArray &name)
+{
+    static constexpr QByteArrayView names[] = {"script", "style",  "title",   "textarea",
+                                               "xmp",    "iframe", "noembed", "noframes"};
+    return std::find(std::begin(names), std::end(names), QByteArrayView(name)) != std::end(names);
+}
+
+// Where the end tag of the raw text element `name` (lower case) starts at or after position; -1 if none.
+qsizetype raw_text_end(QByteArrayView bytes, qsizetype position, const QByteArray &name)
+{
+    const QByteArray end_tag = "</" + name;
+    for (; position < bytes.size(); ++position) {
+        if (bytes[position] != '<' || !starts_with_ignoring_case(bytes, position, end_tag))
+            continue;
+        const qsizetype after = position + end_tag.size();
+        if (after < bytes.size() &&
+            (is_html_space(bytes[after]) || bytes[after] == '/' || bytes[after] == '>'))
+            return position;
     }
-    return std::nullopt;
+    return -1;
 }
 
 } // namespace
 
-std::optional<Charset> declared_charset_in_bytes(QByteArrayView file_bytes)
+std::optional<CharsetDeclaration> charset_declaration_in_bytes(QByteArrayView file_bytes)
 {
     const QByteArrayView bytes = file_bytes.first(std::min(file_bytes.size(), declaration_window));
     const qsizetype size = bytes.size();
+    std::optional<CharsetDeclaration> first_unknown;
     qsizetype position = 0;
     while (position < size) {
         if (bytes[position] != '<') {
@@ -209,44 +237,69 @@ std::optional<Charset> declared_charset_in_bytes(QByteArrayView file_bytes)
         if (starts_with_ignoring_case(bytes, position, "<!--")) {
             const qsizetype end = bytes.indexOf("-->", position + 2);
             if (end < 0)
-                return std::nullopt;
+                return first_unknown;
             position = end + 3;
         } else if (starts_with_ignoring_case(bytes, position, "<meta") && position + 5 < size &&
                    (is_html_space(bytes[position + 5]) || bytes[position + 5] == '/')) {
             position += 5;
-            if (const auto charset = meta_declaration(bytes, position))
-                return charset;
+            if (const auto declaration = meta_declaration(bytes, position)) {
+                if (declaration->charset)
+                    return declaration;
+                if (!first_unknown)
+                    first_unknown = declaration;
+            }
         } else if (position + 1 < size && (is_ascii_letter(bytes[position + 1]) ||
                                            (bytes[position + 1] == '/' && position + 2 < size &&
                                             is_ascii_letter(bytes[position + 2])))) {
-            ++position;
-            while (position < size && !is_html_space(bytes[position]) && bytes[position] != '>')
+            const bool closing = bytes[position + 1] == '/';
+            const qsizetype name_start = position + (closing ? 2 : 1);
+            position = name_start;
+            while (position < size && !is_html_space(bytes[position]) && bytes[position] != '>' &&
+                   bytes[position] != '/')
                 ++position;
+            const QByteArray name = ascii_lower(bytes.sliced(name_start, position - name_start));
             while (!next_attribute(bytes, position).name.isEmpty()) {
+            }
+            if (!closing && is_raw_text_element(name)) {
+                position = raw_text_end(bytes, position, name);
+                if (position < 0)
+                    return first_unknown;
             }
         } else if (position + 1 < size &&
                    (bytes[position + 1] == '!' || bytes[position + 1] == '/' || bytes[position + 1] == '?')) {
             const qsizetype end = bytes.indexOf('>', position);
             if (end < 0)
-                return std::nullopt;
+                return first_unknown;
             position = end + 1;
         } else {
             ++position;
         }
     }
-    return std::nullopt;
+    return first_unknown;
 }
 
-std::optional<Charset> declared_charset(QStringView text)
+std::optional<Charset> declared_charset_in_bytes(QByteArrayView file_bytes)
+{
+    const std::optional<CharsetDeclaration> declaration = charset_declaration_in_bytes(file_bytes);
+    return declaration ? declaration->charset : std::nullopt;
+}
+
+std::optional<CharsetDeclaration> charset_declaration(QStringView text)
 {
     // The scanner reads bytes; a declaration is ASCII, so every other character may stand as one byte that
-    // no name or markup contains.
+    // no name or markup contains, and the positions stay those of the text.
     const QStringView head = text.first(std::min(text.size(), declaration_window));
     QByteArray bytes(head.size(), Qt::Uninitialized);
     std::transform(head.begin(), head.end(), bytes.begin(), [](QChar c) {
         return c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : static_cast<char>(0x80);
     });
-    return declared_charset_in_bytes(bytes);
+    return charset_declaration_in_bytes(bytes);
+}
+
+std::optional<Charset> declared_charset(QStringView text)
+{
+    const std::optional<CharsetDeclaration> declaration = charset_declaration(text);
+    return declaration ? declaration->charset : std::nullopt;
 }
 
 } // namespace zarvik

@@ -25,9 +25,10 @@ struct CharsetEdit
     bool no_head = false;         // nothing declares a charset and there is no <head> to put one in
 };
 
-// What makes `text` declare `charset` (named as charset_name gives it, "UTF-8" in lower case): the value of
-// the first <meta charset> or http-equiv Content-Type declaration in the first declaration_window characters
-// rewritten, else a <meta charset> put in as the first child of the <head> start tag found there.
+// What makes `text` declare `charset` (named as charset_name gives it, "UTF-8" in lower case): the name in
+// the declaration charset_declaration() reads rewritten (the one a browser and a reopening read), else a
+// <meta charset> put in as the first child of the <head> start tag in the first declaration_window
+// characters.
 CharsetEdit charset_declaration_edit(QStringView text, Charset charset);
 
 } // namespace zarvik

@@ -1,6 +1,7 @@
 // Whole-file reads, and writes of document and recovery files that keep the old text until the new is whole.
 #include "core/document_file.h"
 
+#include "core/file_names.h"
 #include "core/recovery.h"
 
 #include <QDir>
@@ -116,8 +117,8 @@ int create_beside(const QString &target, mode_t mode, QString &created)
 {
     const QFileInfo info(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        created = info.absolutePath() + u"/."_s + info.fileName() + u'.' +
-                  QString::number(QRandomGenerator::global()->generate64(), 36);
+        const QString suffix = u'.' + QString::number(QRandomGenerator::global()->generate64(), 36);
+        created = info.absolutePath() + u'/' + fitted_file_name(u".", info.fileName(), suffix);
         const int descriptor =
             ::open(native(created).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descriptor >= 0 || errno != EEXIST)
@@ -294,7 +295,7 @@ WriteResult write_unsynced(const QString &path, const QList<QByteArrayView> &chu
         break;
     }
 #endif
-    QTemporaryFile file(target.absolutePath() + u"/."_s + target.fileName() + u".XXXXXX"_s);
+    QTemporaryFile file(target.absolutePath() + u'/' + fitted_file_name(u".", target.fileName(), u".XXXXXX"));
     if (!file.open())
         return {FileError::CannotCreate, {}};
     if (!write_chunks(file, chunks))
@@ -313,7 +314,7 @@ WriteResult write_unsynced(const QString &path, const QList<QByteArrayView> &chu
 QString spare_path(const QString &path)
 {
     const QFileInfo info(path);
-    return info.absolutePath() + u"/."_s + info.fileName() + u".spare"_s;
+    return info.absolutePath() + u'/' + fitted_file_name(u".", info.fileName(), u".spare");
 }
 
 QString file_error_message(FileError error, const QString &path)
@@ -330,6 +331,9 @@ QString file_error_message(FileError error, const QString &path)
         return u"Ошибка записи в файл"_s;
     case FileError::TooLarge:
         return u"Текст слишком велик для редактора"_s;
+    case FileError::NoMemory:
+        return u"Файл %1 не открыт: для его текста не хватит памяти, доступной программе. "
+               u"Текст в редакторе не изменён"_s.arg(native);
     case FileError::NoSafetyCopy:
         return u"Файл %1 можно записать только на его месте, а запасную копию текста сохранить не удалось; "
                u"файл не изменён"_s.arg(native);

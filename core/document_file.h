@@ -9,7 +9,7 @@
 
 namespace zarvik {
 
-enum class FileError { None, CannotOpen, CannotCreate, StreamWrite, TooLarge, NoSafetyCopy };
+enum class FileError { None, CannotOpen, CannotCreate, StreamWrite, TooLarge, NoSafetyCopy, NoMemory };
 
 // Files above this size are refused on open: the editor would choke on them.
 inline constexpr qint64 document_size_limit = 256LL * 1024 * 1024;

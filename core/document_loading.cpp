@@ -3,8 +3,10 @@
 
 #include "core/charset_declaration.h"
 #include "core/line_breaks.h"
+#include "core/memory_room.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -64,10 +66,22 @@ QString replaced_surrogates_notice(const QString &path, const LoadedDocument &lo
 
 LoadedDocument load_document(const QString &path, qint64 size_limit)
 {
+    LoadedDocument failed;
+    const std::optional<qint64> room = memory_room();
+    if (room && memory_to_open(QFileInfo(path).size(), 0) > *room) {
+        failed.error = FileError::NoMemory;
+        return failed;
+    }
     LoadedFile file = read_whole_file(path, size_limit);
     if (file.error != FileError::None) {
-        LoadedDocument failed;
         failed.error = file.error;
+        return failed;
+    }
+    // The bytes are in memory already; what decoding adds must fit in what is left.
+    const qint64 size = file.bytes.size();
+    const std::optional<qint64> left = memory_room();
+    if (left && memory_to_open(size, count_line_breaks(file.bytes)) - size > *left) {
+        failed.error = FileError::NoMemory;
         return failed;
     }
     return decode_document(file.bytes);

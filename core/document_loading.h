@@ -29,7 +29,9 @@ struct LoadedDocument
     int replaced_column = 0;
 };
 
-// Reads and decodes `path` (encoding detected from its bytes). On error only `error` is meaningful.
+// Reads and decodes `path` (encoding detected from its bytes). On error only `error` is meaningful: NoMemory
+// when memory_to_open() exceeds memory_room(), told before the file is read and again, with its lines
+// counted, before it is decoded.
 LoadedDocument load_document(const QString &path, qint64 size_limit = document_size_limit);
 
 // Decodes bytes already read (the same rules as load_document).

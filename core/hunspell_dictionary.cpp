@@ -111,12 +111,15 @@ std::unique_ptr<SpellDictionary> load_hunspell_dictionary(const QString &aff_pat
     return dictionary;
 }
 
-std::unique_ptr<SpellChecker> load_spell_checker(const QString &folder, const QString &personal_list)
+std::unique_ptr<SpellChecker> load_spell_checker(const QString &folder, const QString &personal_list,
+                                                 WordListProblem *list_problem)
 {
     using Pair = std::pair<std::shared_ptr<SpellDictionary>, std::shared_ptr<SpellDictionary>>;
-    static std::mutex loaded_mutex;
-    static QHash<QString, Pair> loaded;
-    std::lock_guard lock(loaded_mutex);
+    // Never destroyed: a loader still running when the program ends must not find them gone.
+    static auto *loaded_mutex = new std::mutex;
+    static auto *loaded_dictionaries = new QHash<QString, Pair>;
+    std::lock_guard lock(*loaded_mutex);
+    QHash<QString, Pair> &loaded = *loaded_dictionaries;
     Pair &dictionaries = loaded[folder];
     if (!dictionaries.first || !dictionaries.second) {
         auto load = [&folder](const char *language) {
@@ -130,7 +133,10 @@ std::unique_ptr<SpellChecker> load_spell_checker(const QString &folder, const QS
         return nullptr;
     }
     auto checker = std::make_unique<SpellChecker>(dictionaries.first, dictionaries.second);
-    checker->set_personal(read_word_list(personal_list));
+    WordList list = read_word_list_file(personal_list);
+    if (list_problem)
+        *list_problem = list.problem;
+    checker->set_personal(list.words);
     return checker;
 }
 

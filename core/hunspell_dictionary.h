@@ -20,10 +20,12 @@ QStringList missing_dictionary_packages(const QString &folder);
 // (the .aff file's SET line) is unknown. Words are converted to that encoding and back.
 std::unique_ptr<SpellDictionary> load_hunspell_dictionary(const QString &aff_path, const QString &dic_path);
 
-// A checker over ru_RU and en_US from `folder`, with the personal word list read from `personal_list`.
+// A checker over ru_RU and en_US from `folder`, with the personal word list read from `personal_list`
+// (read_word_list_file; why it was left unread goes to `list_problem` when given).
 // The first call for a folder takes a few hundred milliseconds (meant for a thread of its own); the
 // dictionaries are then kept for the process, and later checkers (the tests make many windows) share them.
 // Null when either dictionary is missing. A checker is used on one thread at a time, as are its dictionaries.
-std::unique_ptr<SpellChecker> load_spell_checker(const QString &folder, const QString &personal_list);
+std::unique_ptr<SpellChecker> load_spell_checker(const QString &folder, const QString &personal_list,
+                                                 WordListProblem *list_problem = nullptr);
 
 } // namespace zarvik

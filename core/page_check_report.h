@@ -15,6 +15,8 @@ inline constexpr char page_check_program_name[] = "zarvik-check";
 // How long the check may run before it is ended, and how long it runs before the window shows its progress.
 inline constexpr int page_check_time_limit_ms = 60'000;
 inline constexpr int page_check_progress_delay_ms = 500;
+// A report of the most findings the checker lists is far below this: a program printing more is stopped.
+inline constexpr qint64 page_check_output_limit = 8LL * 1024 * 1024;
 
 // The report of `check` as UTF-8 text: a first line naming the format, one line per finding (or the error,
 // and a line if there were more findings), then a closing line, so that a report cut short is told apart

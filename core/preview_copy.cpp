@@ -1,12 +1,14 @@
 // The private copies of a page that a browser loads.
 #include "core/preview_copy.h"
 
+#include "core/file_names.h"
+#include "core/private_folder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -21,9 +23,10 @@ namespace zarvik {
 QString preview_copy_path(const QString &copy_root, const QString &document_path)
 {
     QString path = QDir::cleanPath(copy_root + u'/' + QDir::cleanPath(document_path));
-    if (!path.endsWith(u".html"_s, Qt::CaseInsensitive) && !path.endsWith(u".htm"_s, Qt::CaseInsensitive))
-        path += u".html"_s;
-    return path;
+    if (path.endsWith(u".html"_s, Qt::CaseInsensitive) || path.endsWith(u".htm"_s, Qt::CaseInsensitive))
+        return path;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return path.first(slash + 1) + fitted_file_name(u"", QStringView(path).sliced(slash + 1), u".html");
 }
 
 QString path_behind_copy(const QString &copy_root, const QString &path)
@@ -96,30 +99,6 @@ QByteArray with_base_address(const QByteArray &page, const QUrl &document_url)
     return result;
 }
 
-FileError write_private_copy(const QString &path, const QList<QByteArrayView> &chunks)
-{
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        return FileError::CannotCreate;
-    // A new file each time: a reader of the previous copy keeps what it opened, and a planted link goes.
-    if ((info.exists() || info.isSymLink()) && !QFile::remove(path))
-        return FileError::CannotCreate;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
-        return FileError::CannotCreate;
-    for (QByteArrayView chunk : chunks) {
-        if (file.write(chunk.data(), chunk.size()) != chunk.size()) {
-            file.remove();
-            return FileError::StreamWrite;
-        }
-    }
-    if (!file.flush()) {
-        file.remove();
-        return FileError::StreamWrite;
-    }
-    return FileError::None;
-}
-
 namespace {
 
 // Whether a process of that id runs (one of another user's counts: its folder is not ours to judge).
@@ -145,44 +124,48 @@ PrivateCopies::PrivateCopies(QString state_folder, QString prefix)
 {
 }
 
-PrivateCopies::~PrivateCopies() = default; // the folder goes with root_
+PrivateCopies::~PrivateCopies()
+{
+    if (!root_.isEmpty())
+        remove_without_following_links(state_folder_, QFileInfo(root_).fileName());
+}
 
 QString PrivateCopies::root() const
 {
-    return root_ ? root_->path() : QString();
+    return root_;
 }
 
 PrivateCopies::Written PrivateCopies::write(const QString &document_path, const QList<QByteArrayView> &chunks)
 {
-    if (!root_) {
-        const QFileInfo state(state_folder_);
-        if (!state.isDir()) {
-            if (state.exists() || !QDir().mkpath(state_folder_) ||
-                !QFile::setPermissions(state_folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-                return {{}, FileError::CannotCreate};
-        }
+    if (root_.isEmpty()) {
+        // Ours alone, or not used: another user who may change it could swap the copy's folder for a link.
+        if (make_private_folder(state_folder_) != FolderRefusal::None)
+            return {{}, FileError::CannotCreate};
         // Left by a copy of the program that ended without cleaning up.
         const QRegularExpression left(u"^"_s + QRegularExpression::escape(prefix_) + u"-(\\d+)-"_s);
-        for (const QFileInfo &entry : QDir(state_folder_).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const QRegularExpressionMatch match = left.match(entry.fileName());
-            if (match.hasMatch() && !entry.isSymLink() && !process_running(match.captured(1).toLongLong()))
-                QDir(entry.absoluteFilePath()).removeRecursively();
+        for (const QString &name :
+             QDir(state_folder_).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
+            const QRegularExpressionMatch match = left.match(name);
+            if (match.hasMatch() && !process_running(match.captured(1).toLongLong()))
+                remove_without_following_links(state_folder_, name);
         }
-        // QTemporaryDir makes it owner-only.
-        auto made = std::make_unique<QTemporaryDir>(state_folder_ + u'/' + prefix_ + u'-' +
-                                                    QString::number(own_process_id()) + u"-XXXXXX"_s);
-        if (!made->isValid())
+        root_ = make_temporary_private_folder(state_folder_,
+                                              prefix_ + u'-' + QString::number(own_process_id()) + u'-');
+        if (root_.isEmpty())
             return {{}, FileError::CannotCreate};
-        root_ = std::move(made);
     }
-    const QString path = preview_copy_path(root_->path(), document_path);
+    const QString path = preview_copy_path(root_, document_path);
     if (!copy_.isEmpty() && copy_ != path) {
         QFile::remove(copy_);
-        // Its folders too, as far as they are empty now.
-        QDir(root_->path()).rmpath(QFileInfo(copy_).absolutePath().mid(root_->path().size() + 1));
+        // Its folders too, as far as they are empty now, up to the root (which stays).
+        for (QString folder = QFileInfo(copy_).absolutePath(); folder.startsWith(root_ + u'/');
+             folder = QFileInfo(folder).absolutePath()) {
+            if (!QDir().rmdir(folder))
+                break;
+        }
     }
     copy_ = path;
-    const FileError error = write_private_copy(path, chunks);
+    const FileError error = write_in_private_folder(root_, path.mid(root_.size() + 1), chunks);
     return {error == FileError::None ? path : QString(), error};
 }
 

@@ -10,10 +10,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <memory>
-
-class QTemporaryDir;
-
 namespace zarvik {
 
 // Where the preview's copy of the document at `document_path` (absolute) stands: `copy_root` followed by that
@@ -35,14 +31,11 @@ QByteArray byte_order_mark_for(QByteArrayView page, Charset charset);
 // finds the document's pictures and styles. A page with a <base> element of its own is returned unchanged.
 QByteArray with_base_address(const QByteArray &page, const QUrl &document_url);
 
-// Writes `chunks` to `path` as a new file that only its owner can read or write, replacing what stood
-// there (a link is replaced, never followed), creating missing folders. CannotCreate or StreamWrite on
-// failure; a failed write leaves no file.
-FileError write_private_copy(const QString &path, const QList<QByteArrayView> &chunks);
-
 // The private copies one running program keeps of its page: a folder of their own in `state_folder`
 // ("<prefix>-<process id>-XXXXXX", owner-only), made with the first copy, holding one copy at a time, and
 // removed with this object. Making it removes the folders of that prefix left by programs no longer running.
+// The state folder must be private to the user (make_private_folder); the copies are written and removed
+// without following links (write_in_private_folder, remove_without_following_links).
 class PrivateCopies
 {
 public:
@@ -65,7 +58,7 @@ public:
 private:
     QString state_folder_;
     QString prefix_;
-    std::unique_ptr<QTemporaryDir> root_;
+    QString root_;
     QString copy_;
 };
 

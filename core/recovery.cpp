@@ -1,6 +1,9 @@
 // The recovery files in the user's private state folder, one per running copy.
 #include "core/recovery.h"
 
+#include "core/file_names.h"
+#include "core/private_folder.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 
 #include <QTemporaryFile>
 #include <algorithm>
+#include <atomic>
 
 #ifdef Q_OS_WIN
 #include <QStandardPaths>
@@ -31,25 +35,15 @@ bool is_plain_file(const QFileInfo &info)
     return !info.isSymLink() && info.isFile();
 }
 
-// Creates the folder and any missing parents readable by the user only; true when a folder is there.
+// Creates the folder and any missing parents readable by the user only; true when a folder of the user's
+// that nobody else may change is there.
 bool ensure_private_folder(const QString &folder)
 {
-    const QFileInfo info(folder);
-    if (info.isDir())
-        return true;
-    if (info.exists() || info.isSymLink())
-        return false; // a file or a dangling link stands where the folder should be
-    const QString parent = info.absolutePath();
-    if (parent == info.absoluteFilePath() || !ensure_private_folder(parent))
-        return false;
-    if (QDir(parent).mkdir(info.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        return true;
-    return QFileInfo(folder).isDir(); // another instance may just have made it
+    return make_private_folder(folder) == FolderRefusal::None;
 }
 
-} // namespace
-
-QString recovery_folder()
+// The state folder the environment names.
+QString wanted_state_folder()
 {
 #ifdef Q_OS_WIN
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -60,6 +54,23 @@ QString recovery_folder()
         base = QDir::homePath() + u"/.local/state"_s;
 #endif
     return QDir::cleanPath(base + u"/zarvik"_s);
+}
+
+} // namespace
+
+QString recovery_folder()
+{
+    return choose_private_folder(wanted_state_folder(), fallback_state_base()).path;
+}
+
+QString state_folder_notice()
+{
+    static std::atomic<bool> told = false;
+    const QString wanted = wanted_state_folder();
+    const ChosenFolder chosen = choose_private_folder(wanted, fallback_state_base());
+    if (chosen.refusal == FolderRefusal::None || told.exchange(true))
+        return {};
+    return refused_folder_message(wanted, chosen.refusal, chosen.path);
 }
 
 QString recovery_path()
@@ -287,7 +298,8 @@ QString write_safety_copy(const QString &document_path, const QList<QByteArrayVi
     if (!ensure_private_folder(folder))
         return {};
     // QTemporaryFile makes the file 0600 under a name no other file has, and removes it unless kept.
-    QTemporaryFile file(folder + u"/safety-"_s + QFileInfo(document_path).fileName() + u".XXXXXX"_s);
+    QTemporaryFile file(folder + u'/' +
+                        fitted_file_name(u"safety-", QFileInfo(document_path).fileName(), u".XXXXXX"));
     if (!file.open())
         return {};
     for (const QByteArrayView chunk : chunks) {

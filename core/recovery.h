@@ -17,8 +17,14 @@
 namespace zarvik {
 
 // The user's own state folder for the editor: $XDG_STATE_HOME/zarvik when the variable holds an absolute
-// path, else ~/.local/state/zarvik; on Windows the local application data folder plus "/zarvik".
+// path, else ~/.local/state/zarvik; on Windows the local application data folder plus "/zarvik". When that
+// folder is not private to the user (choose_private_folder: another user's, open to others' writing, a
+// link), a new private folder in the runtime or temporary folder instead, the same for the whole run.
 QString recovery_folder();
+
+// The message saying that the state folder was refused and where the files are kept instead: the first
+// time it is asked for in a run with such a folder, else empty.
+QString state_folder_notice();
 
 // recovery_folder() + "/tmp.tmp": the file of the first copy of the program that runs.
 QString recovery_path();

@@ -6,6 +6,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zarvik {
 
 namespace {
@@ -169,31 +174,107 @@ QString personal_word_list_path()
            QStringLiteral("/zarvik/dictionary.txt");
 }
 
-QStringList read_word_list(const QString &path)
+namespace {
+
+// Opens the list file without waiting (a pipe's open would wait for a writer) and keeps it only when it is a
+// regular file; -1 with the reason otherwise. A missing file is no problem.
+int open_word_list(const QString &path, int flags, WordListProblem &problem, qint64 &size)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList words;
-    const QString text = QString::fromUtf8(file.readAll());
+    problem = WordListProblem::None;
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        if (errno == EISDIR)
+            problem = WordListProblem::NotAFile;
+        else if (errno != ENOENT)
+            problem = WordListProblem::Unreadable;
+        return -1;
+    }
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem = WordListProblem::NotAFile;
+        ::close(fd);
+        return -1;
+    }
+    size = status.st_size;
+    // Back to blocking reads and writes: a regular file never waits long, and a partial write is an error.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
+WordList read_word_list_file(const QString &path)
+{
+    WordList list;
+    qint64 size = 0;
+    const int fd = open_word_list(path, O_RDONLY, list.problem, size);
+    if (fd < 0)
+        return list;
+    if (size > word_list_size_limit) {
+        ::close(fd);
+        list.problem = WordListProblem::TooLarge;
+        return list;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        list.problem = WordListProblem::Unreadable;
+        return list;
+    }
+    // No further than the limit, should the file grow meanwhile.
+    const QByteArray bytes = file.read(word_list_size_limit + 1);
+    if (bytes.size() > word_list_size_limit) {
+        list.problem = WordListProblem::TooLarge;
+        return list;
+    }
+    const QString text = QString::fromUtf8(bytes);
     for (const QStringView line : QStringView(text).split(u'\n')) {
         const QStringView word = line.trimmed();
         if (!word.isEmpty())
-            words.append(word.toString());
+            list.words.append(word.toString());
     }
-    return words;
+    return list;
+}
+
+QStringList read_word_list(const QString &path)
+{
+    return read_word_list_file(path).words;
+}
+
+QString word_list_problem_message(WordListProblem problem, const QString &path)
+{
+    switch (problem) {
+    case WordListProblem::None:
+        return {};
+    case WordListProblem::NotAFile:
+        return QStringLiteral("Личный словарь %1 не прочитан: это не обычный файл").arg(path);
+    case WordListProblem::TooLarge:
+        return QStringLiteral("Личный словарь %1 не прочитан: он больше %2 МБ")
+            .arg(path)
+            .arg(word_list_size_limit / (qint64(1024) * 1024));
+    case WordListProblem::Unreadable:
+        return QStringLiteral("Личный словарь %1 не читается").arg(path);
+    }
+    return {};
 }
 
 bool append_to_word_list(const QString &path, const QString &word)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    WordListProblem problem = WordListProblem::None;
+    qint64 size = 0;
+    const int fd = open_word_list(path, O_RDWR | O_CREAT, problem, size);
+    if (fd < 0)
         return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     // A file whose last line lacks its break gets one first, so the new word has a line of its own.
     QByteArray line = word.toUtf8() + '\n';
-    const qint64 size = file.size();
     if (size > 0 && file.seek(size - 1) && file.read(1) != "\n")
         line.prepend('\n');
     return file.seek(size) && file.write(line) == line.size() && file.flush();

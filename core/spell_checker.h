@@ -66,10 +66,28 @@ private:
 
 // The personal word list's file: "dictionary.txt" in "zarvik" under the user's data folder ($XDG_DATA_HOME).
 QString personal_word_list_path();
-// The words of a list file, one a line (UTF-8, blank lines and surrounding blanks ignored); none when the
-// file is missing or unreadable.
+// A personal word list past this size is not read: a list typed by hand is a few hundred kilobytes.
+inline constexpr qint64 word_list_size_limit = 4LL * 1024 * 1024;
+
+// Why a list file's words were not read.
+enum class WordListProblem { None, NotAFile, TooLarge, Unreadable };
+
+struct WordList
+{
+    QStringList words;
+    WordListProblem problem = WordListProblem::None; // None also when there is no file yet
+};
+
+// The words of a list file, one a line (UTF-8, blank lines and surrounding blanks ignored). Only a regular
+// file (a link to one counts) up to word_list_size_limit is read, and the open never waits: a pipe, a
+// device or a folder at the path is refused, never read from.
+WordList read_word_list_file(const QString &path);
+// The words alone; none when the file is missing or refused.
 QStringList read_word_list(const QString &path);
-// Adds `word` as a line at the end of the list file, making its folder; false when it cannot be written.
+// The message telling the user that the list at `path` was left unread; empty for None.
+QString word_list_problem_message(WordListProblem problem, const QString &path);
+// Adds `word` as a line at the end of the list file, making its folder; false when it cannot be written or
+// is not a regular file.
 bool append_to_word_list(const QString &path, const QString &word);
 
 } // namespace zarvik

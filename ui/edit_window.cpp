@@ -500,6 +500,9 @@ void Twindow_form::T_fontClick()
 
 void Twindow_form::check_recovery_file()
 {
+    // A state folder that another user could change is never used: said once, before anything is offered.
+    if (const QString notice = zarvik::state_folder_notice(); !notice.isEmpty())
+        show_error(notice, this);
     recovery_ = std::make_unique<zarvik::RecoveryOwner>();
     // Only files whose copy has ended are offered, newest first; a live copy's file is locked by it.
     const QStringList orphans = recovery_->lock_orphans();

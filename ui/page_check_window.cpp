@@ -111,6 +111,7 @@ void Tcheck_form::check_page(const QByteArray &utf8, quint64 revision)
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(process_, &QProcess::finished, this, &Tcheck_form::process_finished);
     connect(process_, &QProcess::errorOccurred, this, &Tcheck_form::process_failed);
+    connect(process_, &QProcess::readyReadStandardOutput, this, &Tcheck_form::output_arrived);
     process_->start(program_, QStringList());
     if (!process_)
         return; // the start failed at once, and process_failed said so
@@ -234,6 +235,16 @@ void Tcheck_form::time_limit_reached()
     stop_process();
     show_failure(u"проверка шла дольше %1 с и прервана; страница, видимо, слишком велика или сложна для "
                  u"проверки"_s.arg(time_limit_ms_ / 1000));
+}
+
+void Tcheck_form::output_arrived()
+{
+    // What a program printing without end would otherwise heap up in the editor's memory.
+    if (process_->bytesAvailable() <= zarvik::page_check_output_limit)
+        return;
+    stop_process();
+    show_failure(u"программа проверки выдала больше %1 МБ и остановлена; это не её ответ. Текст страницы не "
+                 u"пострадал"_s.arg(zarvik::page_check_output_limit / (qint64(1024) * 1024)));
 }
 
 void Tcheck_form::show_progress()

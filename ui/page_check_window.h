@@ -31,7 +31,8 @@ public:
     // findings in the page's order, or says that there are none or why the check failed, and shows the
     // window; findings about a page that changed meanwhile are marked as such. A check that runs longer than
     // page_check_progress_delay_ms shows the window with its progress and "Прервать" (without taking the
-    // keyboard from the editor); one that runs past the time limit is ended.
+    // keyboard from the editor); one that runs past the time limit, or prints more than
+    // zarvik::page_check_output_limit, is ended.
     void check_page(const QByteArray &utf8, quint64 revision);
     // The editor's text is now at `revision`: findings about an earlier text are marked as outdated (their
     // lines may have moved), in the list and in the summary.
@@ -65,6 +66,7 @@ private:
     void process_failed(QProcess::ProcessError error);
     void show_progress();
     void time_limit_reached();
+    void output_arrived();
     void stop_process();
     void show_findings(const zarvik::PageCheck &check);
     void show_failure(const QString &reason);

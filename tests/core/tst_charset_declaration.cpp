@@ -57,6 +57,18 @@ void TestCharsetDeclaration::declared_charset_data()
     QTest::newRow("charset attribute of another tag")
         << "<script charset=\"iso-8859-1\"></script>"_ba << none;
     QTest::newRow("metadata is not meta") << "<metadata charset=\"iso-8859-1\">"_ba << none;
+    QTest::newRow("declaration in a script's string")
+        << "<script>document.write('<meta charset=\"iso-8859-1\">')</script><meta charset=windows-1251>"_ba
+        << cp1251;
+    QTest::newRow("in a style, a title, a textarea")
+        << "<style>/* <meta charset=utf-8> */</style><TITLE><meta charset=utf-8></title x>"
+           "<textarea><meta charset=utf-8></textarea ><meta charset=windows-1251>"_ba
+        << cp1251;
+    QTest::newRow("a script's end in any case")
+        << "<script src=a.js></SCRIPT><meta charset=iso-8859-1>"_ba << latin1;
+    QTest::newRow("a script without its end") << "<script><meta charset=iso-8859-1>"_ba << none;
+    QTest::newRow("an end tag of a script is no start") << "</script><meta charset=iso-8859-1>"_ba << latin1;
+    QTest::newRow("scripts is no script") << "<scripts><meta charset=iso-8859-1>"_ba << latin1;
     QTest::newRow("unterminated meta") << "<meta charset=\"iso-8859-1"_ba << none;
 }
 
@@ -68,6 +80,12 @@ void TestCharsetDeclaration::declared_charset()
 
     QCOMPARE(zarvik::declared_charset_in_bytes(page), charset);
     QCOMPARE(zarvik::declared_charset(QString::fromLatin1(page)), charset);
+    // Where the reader says the name stands, it stands.
+    if (const auto declaration = zarvik::charset_declaration_in_bytes(page); declaration && charset) {
+        const QByteArray name =
+            page.sliced(declaration->start, declaration->end - declaration->start).toLower();
+        QVERIFY2(name.contains("1251") || name.contains("8859") || name.contains("utf"), name.constData());
+    }
 }
 
 // The window of a text counts characters: a declaration after much Cyrillic is still read. A character

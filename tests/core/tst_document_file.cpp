@@ -3,7 +3,10 @@
 #include "test_files.h"
 
 #include "core/document_file.h"
+#include "core/document_loading.h"
+#include "core/file_names.h"
 #include "core/line_breaks.h"
+#include "core/memory_room.h"
 #include "core/recovery.h"
 #include "core/text_codec.h"
 
@@ -178,6 +181,12 @@ private slots:
     void folder_that_refuses_new_files();
     void failed_write_in_place_leaves_a_safety_copy();
     void no_safety_copy_no_write_in_place();
+    void open_refused_past_the_memory_left_data();
+    void open_refused_past_the_memory_left();
+    void fitted_file_names_data();
+    void fitted_file_names();
+    void longest_names_are_saved_data();
+    void longest_names_are_saved();
     void changes_by_others_are_seen_data();
     void changes_by_others_are_seen();
     void error_messages_data();
@@ -631,6 +640,138 @@ void TestDocumentFile::no_safety_copy_no_write_in_place()
     QCOMPARE(read_file(path), old_content);
     QCOMPARE(safety_copies(), QStringList());
     QVERIFY(zarvik::file_error_message(result, path).contains(path));
+}
+
+void TestDocumentFile::open_refused_past_the_memory_left_data()
+{
+    QTest::addColumn<QByteArray>("start"); // the file: these bytes, then zeros up to `size` (sparse)
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("repeated"); // or else this, repeated up to `size`
+    QTest::addColumn<FileError>("error");
+    constexpr qint64 megabyte = qint64(1024) * 1024;
+    QTest::newRow("200 MB") << "<html>"_ba << 200 * megabyte << QByteArray() << FileError::NoMemory;
+    QTest::newRow("20 MB of line breaks") << QByteArray() << 20 * megabyte << "\n"_ba << FileError::NoMemory;
+    QTest::newRow("20 MB of text") << QByteArray() << 20 * megabyte << "<p>Кот</p>"_ba << FileError::None;
+}
+
+// Under an address-space limit (ulimit -v) that leaves 600 MB, a page that needs more is refused before
+// it is decoded, not ended by a failed allocation; one that fits opens.
+void TestDocumentFile::open_refused_past_the_memory_left()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature) && __has_feature(address_sanitizer)
+    QSKIP("the sanitizer's own reservations do not mix with an address-space limit");
+#endif
+    QFETCH(QByteArray, start);
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, repeated);
+    QFETCH(FileError, error);
+    const QString path = in_folder(u"large.html"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    if (repeated.isEmpty()) {
+        file.write(start);
+        QVERIFY(file.resize(size));
+    } else {
+        QVERIFY(file.write(repeated.repeated(size / repeated.size())) > 0);
+    }
+    file.close();
+
+    QByteArray status;
+    {
+        QFile proc(u"/proc/self/status"_s);
+        QVERIFY(proc.open(QIODevice::ReadOnly));
+        status = proc.readAll();
+    }
+    const qsizetype at = status.indexOf("VmSize:");
+    QVERIFY(at >= 0);
+    const qint64 used =
+        status.mid(at + 7, status.indexOf('\n', at) - at - 7).trimmed().split(' ').first().toLongLong() *
+        1024;
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = rlim_t(used + qint64(600) * 1024 * 1024);
+    QCOMPARE(::setrlimit(RLIMIT_AS, &lowered), 0);
+    zarvik::LoadedDocument loaded = zarvik::load_document(path);
+    const std::optional<qint64> room = zarvik::memory_room();
+    ::setrlimit(RLIMIT_AS, &saved);
+    QVERIFY(room && *room <= qint64(600) * 1024 * 1024);
+    QCOMPARE(loaded.error, error);
+    QCOMPARE(loaded.text.isEmpty(), error != FileError::None);
+    QCOMPARE(zarvik::file_error_message(FileError::NoMemory, path),
+             u"Файл "_s + path +
+                 u" не открыт: для его текста не хватит памяти, доступной программе. Текст в "_s
+                 u"редакторе не изменён"_s);
+}
+
+void TestDocumentFile::fitted_file_names_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fits_as_is");
+    QTest::newRow("short") << u"page.html"_s << true;
+    QTest::newRow("247 bytes") << QString(247, u'a') << true;
+    QTest::newRow("248 bytes") << QString(248, u'a') << false;
+    QTest::newRow("255 bytes") << QString(255, u'a') << false;
+    QTest::newRow("two-byte letters") << QString(127, u'я') + u'.' << false;
+    QTest::newRow("four-byte letters") << QString(63, u'x') + u"\U0001F600"_s.repeated(60) << false;
+}
+
+// The parts that make a temporary name: kept whole when they fit, else the name is cut short at a whole
+// character and marked with its hash; the same name gives the same result, another name another.
+void TestDocumentFile::fitted_file_names()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, fits_as_is);
+    const QString fitted = zarvik::fitted_file_name(u".", name, u".XXXXXX");
+    QVERIFY(QFile::encodeName(fitted).size() <= zarvik::file_name_limit);
+    QCOMPARE(fitted == u'.' + name + u".XXXXXX"_s, fits_as_is);
+    QVERIFY(fitted.startsWith(u'.') && fitted.endsWith(u".XXXXXX"_s));
+    QVERIFY(fitted.isValidUtf16());
+    QCOMPARE(zarvik::fitted_file_name(u".", name, u".XXXXXX"), fitted);
+    if (!fits_as_is) {
+        QVERIFY(QFile::encodeName(fitted).size() >= zarvik::file_name_limit - 3); // no more cut than needed
+        QString other = name;
+        other.back() = u'b';
+        QVERIFY(zarvik::fitted_file_name(u".", other, u".XXXXXX") != fitted);
+    }
+}
+
+void TestDocumentFile::longest_names_are_saved_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("241 bytes") << QString(236, u'a') + u".html"_s;
+    QTest::newRow("250 bytes, Cyrillic") << QString(122, u'я') + u"abcdef.html"_s;
+    QTest::newRow("255 bytes") << QString(250, u'b') + u".html"_s;
+}
+
+// A name the file system takes must be saved under: the temporary, spare and safety names beside it fit.
+void TestDocumentFile::longest_names_are_saved()
+{
+    QFETCH(QString, name);
+    const QString path = in_folder(name);
+    QVERIFY(QFile::encodeName(name).size() <= zarvik::file_name_limit);
+    QCOMPARE(zarvik::write_whole_file(path, {"new"_ba}, Durability::Synced).error, FileError::None);
+    QCOMPARE(zarvik::write_whole_file(path, {"over"_ba}, Durability::Synced).error, FileError::None);
+    QCOMPARE(read_file(path), "over"_ba);
+    for (const QByteArray &content : {"one"_ba, "two"_ba, "three"_ba}) {
+        QCOMPARE(zarvik::write_whole_file(path, {content}, Durability::Unsynced).error, FileError::None);
+        QCOMPARE(read_file(path), content);
+    }
+    QCOMPARE(read_file(zarvik::spare_path(path)), "two"_ba);
+    zarvik::remove_recovery(path);
+    QVERIFY(!QFileInfo::exists(zarvik::spare_path(path)));
+
+    // A second name for the file makes the save write in place, after a safety copy named after it.
+    QVERIFY(write_file(path, "old"_ba));
+    QCOMPARE(
+        ::link(QFile::encodeName(path).constData(), QFile::encodeName(in_folder(u"second"_s)).constData()),
+        0);
+    QCOMPARE(zarvik::write_whole_file(path, {"in place"_ba}, Durability::Synced).error, FileError::None);
+    QCOMPARE(read_file(in_folder(u"second"_s)), "in place"_ba);
+    const QString safety = zarvik::write_safety_copy(path, {"copy"_ba});
+    QVERIFY(!safety.isEmpty());
+    QCOMPARE(read_file(safety), "copy"_ba);
+    QVERIFY(QFile::remove(safety));
 }
 
 void TestDocumentFile::changes_by_others_are_seen_data()

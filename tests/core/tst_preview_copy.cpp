@@ -1,4 +1,5 @@
 // The private copies of a page that a browser loads: their paths, their base address, how they are kept.
+#include "core/file_names.h"
 #include "core/preview_copy.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,9 @@ private slots:
         QTest::newRow("another name gets .html") << u"/site/notes.txt"_s << u"/copies/site/notes.txt.html"_s;
         QTest::newRow("no extension") << u"/site/index"_s << u"/copies/site/index.html"_s;
         QTest::newRow("dots cleaned") << u"/site/../other/./page.html"_s << u"/copies/other/page.html"_s;
+        const QString longest(255, u'n');
+        QTest::newRow("the longest name still fits")
+            << u"/site/"_s + longest << u"/copies/site/"_s + zarvik::fitted_file_name(u"", longest, u".html");
     }
 
     void copy_paths()
@@ -153,26 +157,6 @@ private slots:
             QVERIFY(!QFileInfo::exists(root + u"/site"_s));
         }
         QVERIFY(!QFileInfo::exists(root)); // removed with the object
-    }
-
-    void a_planted_link_is_replaced_not_followed()
-    {
-        QTemporaryDir state;
-        QVERIFY(state.isValid());
-        const QString target = state.path() + u"/target.txt"_s;
-        {
-            QFile file(target);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("kept");
-        }
-        const QString path = state.path() + u"/copy/page.html"_s;
-        QVERIFY(QDir().mkpath(state.path() + u"/copy"_s));
-        QVERIFY(QFile::link(target, path));
-        QCOMPARE(zarvik::write_private_copy(path, {QByteArrayView("new")}), zarvik::FileError::None);
-        QVERIFY(!QFileInfo(path).isSymLink());
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("kept"));
     }
 
     void folders_of_ended_programs_are_removed()

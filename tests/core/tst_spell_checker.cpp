@@ -7,9 +7,12 @@
 #include "core/spell_checker.h"
 #include "core/spell_text.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using zarvik::SpellChecker;
@@ -65,6 +68,8 @@ private slots:
     void rule_over_two_dictionaries();
     void suggestions_are_five_at_most();
     void personal_word_list_file();
+    void word_list_refusals_data();
+    void word_list_refusals();
     void real_dictionaries_on_a_page();
     void real_suggestions();
     void missing_dictionaries();
@@ -168,6 +173,51 @@ void TestSpellChecker::personal_word_list_file()
     QCOMPARE(zarvik::read_word_list(path), (QStringList{u"аб"_s, u"xyz"_s, u"end"_s}));
 
     QVERIFY2(!zarvik::append_to_word_list(folder.path(), u"x"_s), "a folder is not a list file");
+}
+
+// What stands at the list's path and is never read from: the open must not wait, nor the read run away.
+void TestSpellChecker::word_list_refusals_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("problem");
+    QTest::newRow("pipe") << u"pipe"_s << int(zarvik::WordListProblem::NotAFile);
+    QTest::newRow("link to /dev/zero") << u"zero"_s << int(zarvik::WordListProblem::NotAFile);
+    QTest::newRow("folder") << u"folder"_s << int(zarvik::WordListProblem::NotAFile);
+    QTest::newRow("past the limit") << u"large"_s << int(zarvik::WordListProblem::TooLarge);
+    QTest::newRow("link to a list") << u"link"_s << int(zarvik::WordListProblem::None);
+}
+
+void TestSpellChecker::word_list_refusals()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, problem);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"dictionary.txt"_s);
+    if (kind == u"pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"zero") {
+        QVERIFY(QFile::link(u"/dev/zero"_s, path));
+    } else if (kind == u"folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        QFile file(kind == u"link" ? folder.filePath(u"words"_s) : path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("слово\n");
+        if (kind == u"large")
+            QVERIFY(file.resize(zarvik::word_list_size_limit + 1)); // sparse
+        file.close();
+        if (kind == u"link")
+            QVERIFY(QFile::link(file.fileName(), path));
+    }
+    const zarvik::WordList list = zarvik::read_word_list_file(path);
+    QCOMPARE(int(list.problem), problem);
+    QCOMPARE(list.words,
+             problem == int(zarvik::WordListProblem::None) ? QStringList{u"слово"_s} : QStringList{});
+    QCOMPARE(zarvik::word_list_problem_message(list.problem, path).isEmpty(),
+             problem == int(zarvik::WordListProblem::None));
+    // Adding a word neither waits on a pipe nor writes into a device.
+    if (kind != u"large")
+        QCOMPARE(zarvik::append_to_word_list(path, u"ещё"_s), kind == u"link");
 }
 
 // The system's dictionaries over a page: the common words and markup pass, misspellings do not.

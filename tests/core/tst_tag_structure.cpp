@@ -281,6 +281,17 @@ void TestTagStructure::charset_edit_data()
     QTest::newRow("a comment is no declaration")
         << u"<!-- <meta charset=\"utf-8\"> --><head></head>"_s << windows
         << u"<!-- <meta charset=\"utf-8\"> --><head>\n\t<meta charset=\"windows-1251\"></head>"_s << false;
+    QTest::newRow("a script's string is no declaration")
+        << u"<head><script>var s = '<meta charset=\"iso-8859-1\">';</script><meta charset=\"utf-8\"></head>"_s
+        << windows
+        << u"<head><script>var s = '<meta charset=\"iso-8859-1\">';</script><meta charset=\"windows-1251\">"
+           u"</head>"_s
+        << false;
+    QTest::newRow("nor a title's text")
+        << u"<head><title><meta charset=utf-8></title></head>"_s << windows
+        << u"<head>\n\t<meta charset=\"windows-1251\"><title><meta charset=utf-8></title></head>"_s << false;
+    QTest::newRow("an unknown name is rewritten") << u"<head><meta charset=\"koi8-r\"></head>"_s << utf8
+                                                  << u"<head><meta charset=\"utf-8\"></head>"_s << false;
     QTest::newRow("no head") << u"<p>text</p>"_s << windows << QString() << true;
     QTest::newRow("header is no head") << u"<header>x</header>"_s << windows << QString() << true;
 }

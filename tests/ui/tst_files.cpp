@@ -3,6 +3,7 @@
 #include "test_files.h"
 #include "ui_test_support.h"
 
+#include "core/document_file.h"
 #include "core/page_template.h"
 #include "core/recovery.h"
 #include "ui/browser_window.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using zarvik_test::read_file;
@@ -56,6 +59,7 @@ private slots:
     void preview_writes_the_recovery_file();
     void drop_opens_files_and_inserts_text_data();
     void drop_opens_files_and_inserts_text();
+    void open_refuses_a_page_past_the_memory_left();
 
 private:
     void open(const QString &path)
@@ -584,6 +588,42 @@ void TestFiles::drop_opens_files_and_inserts_text()
              qPrintable(window_form->document_text().text()));
     QCOMPARE(window_form->modified(), opened.isEmpty() && error.isEmpty());
     QVERIFY(!error.isEmpty() || !*box);
+}
+
+// A 200 MB page (sparse) under an address-space limit (ulimit -v) that leaves 600 MB: refused with a message,
+// the editor's text and file state as they were, and the program goes on.
+void TestFiles::open_refuses_a_page_past_the_memory_left()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature) && __has_feature(address_sanitizer)
+    QSKIP("the sanitizer's own reservations do not mix with an address-space limit");
+#endif
+    const QString path = folder_.filePath(u"huge.html"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html>");
+        QVERIFY(file.resize(qint64(200) * 1024 * 1024));
+    }
+    const QByteArray status = read_file(u"/proc/self/status"_s);
+    const qsizetype at = status.indexOf("VmSize:");
+    QVERIFY(at >= 0);
+    const qint64 used =
+        status.mid(at + 7, status.indexOf('\n', at) - at - 7).trimmed().split(' ').first().toLongLong() *
+        1024;
+    QString error;
+    auto box = zarvik_test::answer_message_box(QMessageBox::Ok, &error);
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = rlim_t(used + qint64(600) * 1024 * 1024);
+    QCOMPARE(::setrlimit(RLIMIT_AS, &lowered), 0);
+    main_form->open_document(path); // as Open does once its dialog is answered
+    ::setrlimit(RLIMIT_AS, &saved);
+    QTRY_VERIFY_WITH_TIMEOUT(!error.isEmpty(), 5000);
+    QCOMPARE(error, zarvik::file_error_message(zarvik::FileError::NoMemory, path) + u'.');
+    QCOMPARE(window_form->Memo1->text(), zarvik::page_template());
+    QVERIFY(main_form->untitled());
+    QCOMPARE(window_form->windowTitle(), u"[Безымянный]"_s);
 }
 
 ZARVIK_TEST_MAIN(TestFiles)

@@ -355,6 +355,10 @@ void TestPageCheckWindow::failures_of_the_check_program_data()
         << "echo 'zarvik-page-check 1'"_ba << no_limit
         << u"Проверить страницу не удалось: программа проверки вернула неполный "
            u"ответ."_s;
+    QTest::newRow("output without end")
+        << "exec yes"_ba << no_limit
+        << u"Проверить страницу не удалось: программа проверки выдала больше 8 МБ и остановлена; это не её "
+           u"ответ. Текст страницы не пострадал."_s;
     QTest::newRow("exit code")
         << "exit 3"_ba << no_limit
         << u"Проверить страницу не удалось: программа проверки завершилась с кодом 3."_s;
