@@ -39,7 +39,6 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QThread>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -162,7 +161,12 @@ void Tmain_form::set_last_search(const zarvik::SearchQuery &query)
 void Tmain_form::arrange_windows()
 {
     const QScreen *display = QGuiApplication::primaryScreen();
-    const QSize screen = zarvik::whole_logical_size(display->geometry().size(), display->devicePixelRatio());
+    // A window manager that keeps the strip out of its own band has just pushed it below: no band from now on.
+    band_.release_if_owner_kept_out(this);
+    // Below a desktop's top bar and above its panel: the work area, less the strips' own bands.
+    const QRect area = StripBand::work_area(this, display);
+    const QRect whole_area(area.topLeft(),
+                           zarvik::whole_logical_size(area.size(), display->devicePixelRatio()));
     // At a fractional ratio Qt rounds the frames to logical pixels, at times down: a pixel more below each
     // palette keeps two of them from sharing a row of the display's pixels.
     const double ratio = display->devicePixelRatio();
@@ -175,21 +179,22 @@ void Tmain_form::arrange_windows()
         if (auto *window = qobject_cast<PaletteWindow *>(palette))
             minimum_width = std::max(minimum_width, window->minimum_outer_width());
     const zarvik::WindowArrangement arrangement =
-        zarvik::arrange_windows(screen, ed_btn->height(), heights, minimum_width);
+        zarvik::arrange_windows(whole_area, ed_btn->height(), heights, minimum_width);
     strip_height_ = arrangement.strip_height;
-    // The strip's size is held fixed: full screen width, strip height.
+    // The strip's size is held fixed: full work area width, strip height.
     place_outer(this, arrangement.main, true);
     if (isVisible())
-        reserve_top_band(this, arrangement.strip_height);
+        band_.reserve(this, arrangement.main);
     place_outer_keep_height(common_, arrangement.common);
     place_outer_keep_height(tables_, arrangement.tables);
     place_outer_keep_height(fonts_, arrangement.fonts);
-    // The editor and the browser view share one rectangle; they exist once the palettes are placed.
-    if (editor_)
+    // The editor and the browser view share one rectangle; they exist once the palettes are placed. One the
+    // window manager has maximised or minimised stays so until "Редактор" brings it back.
+    if (editor_ && editor_->windowState() == Qt::WindowNoState)
         place_outer(editor_, arrangement.editor);
     // Until it is first shown the browser view has no frame of its own: it takes the editor's, so that its
     // rectangle is exactly the editor's.
-    if (browser_)
+    if (browser_ && browser_->windowState() == Qt::WindowNoState)
         place_outer(browser_, arrangement.editor, false, editor_);
 }
 
@@ -424,10 +429,9 @@ void Tmain_form::ed_btnClick()
     // Back in its place and size, also after the window manager minimised or maximised it.
     if (editor_->windowState() != Qt::WindowNoState) {
         show_normal(editor_);
-        // A maximised frame may have lost its borders: place it again once the normal frame is back.
+        // A maximised frame may have lost its borders: placed now, and again when the window manager tells
+        // that the normal frame is back.
         arrange_windows();
-        for (int delay : {100, 400})
-            QTimer::singleShot(delay, this, &Tmain_form::arrange_windows);
     }
     editor_->show();
     editor_->raise();

@@ -7,6 +7,7 @@
 #include "core/preview_copy.h"
 #include "core/text_codec.h"
 #include "core/text_search.h"
+#include "ui/window_placement.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -99,8 +100,11 @@ public:
     // Activates the shown window `step` places (1 or -1) after the active one, in creation order, wrapping.
     void cycle_windows(int step);
 
-    // Places every window against the primary screen (start-up, and again once frames are known).
+    // Places every window in the primary screen's work area (start-up, and again whenever the window manager
+    // tells of frames, places or a changed work area).
     void arrange_windows();
+    // Whether the strip keeps a band of the screen that the window manager could push it out of.
+    bool keeps_band() const { return band_.reserved(); }
     // A palette's close box was used.
     void palette_closed(zarvik::PaletteId palette);
 
@@ -198,6 +202,7 @@ private:
     int view_toggles_ = 0, toggles_at_press_ = -1; // tell a press of the toggle already down
     bool untitled_ = true;
     int strip_height_ = 0;
+    StripBand band_; // the strip's band of the screen, where the window manager leaves the strip in it
     QString help_path_;
     QString start_folder_;         // current at start-up: an untitled page's links resolve here
     QString document_path_;        // the save dialog's file name
