@@ -63,7 +63,7 @@ void create_forms()
     browser_form = new Tbrowser_form(main_form);
     main_form->set_views(window_form, browser_form);
     watch->watch({window_form, browser_form});
-    watch->keep_with_strip({window_form, browser_form});
+    watch->watch_views({window_form, browser_form});
     main_form->arrange_windows();
     window_form->show();
     body_form = new Tbody_form(main_form);

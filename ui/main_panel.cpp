@@ -178,8 +178,13 @@ void Tmain_form::arrange_windows()
     for (QWidget *palette : {common_, tables_, fonts_})
         if (auto *window = qobject_cast<PaletteWindow *>(palette))
             minimum_width = std::max(minimum_width, window->minimum_outer_width());
-    const zarvik::WindowArrangement arrangement =
+    zarvik::WindowArrangement arrangement =
         zarvik::arrange_windows(whole_area, ed_btn->height(), heights, minimum_width);
+    // The strip's frame too may end a pixel past its logical rectangle: what stands below it starts a pixel
+    // lower.
+    for (QRect *below : {&arrangement.common, &arrangement.tables, &arrangement.fonts, &arrangement.editor})
+        below->translate(0, slack);
+    arrangement.editor.setHeight(arrangement.editor.height() - slack);
     strip_height_ = arrangement.strip_height;
     // The strip's size is held fixed: full work area width, strip height.
     place_outer(this, arrangement.main, true);

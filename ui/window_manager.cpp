@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QWindowStateChangeEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -76,7 +77,7 @@ void set_transient_for(QWidget *window, const QWidget *main)
 }
 
 ArrangementWatch::ArrangementWatch(QWidget *strip, std::function<void()> arrange)
-    : QObject(strip), strip_(strip), arrange_(std::move(arrange))
+    : QObject(strip), strip_(strip), arrange_(std::move(arrange)), guard_(new QTimer(this))
 {
     if (xcb_connection_t *connection = x11_connection())
         frame_extents_atom_ = atom_named(connection, "_NET_FRAME_EXTENTS");
@@ -85,7 +86,13 @@ ArrangementWatch::ArrangementWatch(QWidget *strip, std::function<void()> arrange
     // Panels and bars that come or go, and the strut of the strip's own band, change the work area.
     if (QScreen *screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::availableGeometryChanged, this, &ArrangementWatch::arrange_soon);
-    QTimer::singleShot(guard_delay_ms, this, &ArrangementWatch::arrange_soon);
+    guard_->setSingleShot(true);
+    guard_->setInterval(guard_delay_ms);
+    connect(guard_, &QTimer::timeout, this, [this] {
+        if (arrange_)
+            arrange_();
+    });
+    settle();
 }
 
 ArrangementWatch::~ArrangementWatch()
@@ -100,21 +107,29 @@ void ArrangementWatch::watch(const QList<QWidget *> &windows)
             watched_.append(window);
 }
 
-void ArrangementWatch::keep_with_strip(const QList<QWidget *> &windows)
+void ArrangementWatch::watch_views(const QList<QWidget *> &views)
 {
-    if (!running_window_manager().hides_utilities_of_inactive_applications)
-        return;
-    for (QWidget *window : windows)
-        if (window) {
-            with_strip_.append(window);
-            if (window->isVisible() && strip_)
-                set_transient_for(window, strip_);
-        }
+    const bool with_strip = running_window_manager().hides_utilities_of_inactive_applications;
+    for (QWidget *view : views) {
+        if (!view)
+            continue;
+        view->installEventFilter(this);
+        if (!with_strip)
+            continue;
+        with_strip_.append(view);
+        if (view->isVisible() && strip_)
+            set_transient_for(view, strip_);
+    }
 }
 
 void ArrangementWatch::set_strip_moves_count(std::function<bool()> counts)
 {
     strip_moves_count_ = std::move(counts);
+}
+
+void ArrangementWatch::settle()
+{
+    guard_->start();
 }
 
 QWidget *ArrangementWatch::watched_window(quint32 id) const
@@ -163,12 +178,22 @@ bool ArrangementWatch::eventFilter(QObject *watched, QEvent *event)
     // Where the window manager keeps the strip out of its own band, it moves it below the band.
     if (watched == strip_ && event->type() == QEvent::Move && strip_moves_count_ && strip_moves_count_())
         arrange_soon();
+    // A view back from maximised gets its normal frame again: placed anew once the window manager has drawn
+    // it.
+    if (watched != strip_ && event->type() == QEvent::WindowStateChange) {
+        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        const auto *view = static_cast<QWidget *>(watched);
+        if ((change->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+            view->windowState() == Qt::WindowNoState)
+            settle();
+    }
     return QObject::eventFilter(watched, event);
 }
 
 void ArrangementWatch::arrange_soon()
 {
-    if (pending_)
+    // Once settled, the windows stay where the user puts them.
+    if (pending_ || !guard_->isActive())
         return;
     pending_ = true;
     // After the events at hand, which Qt reads first: its frame sizes and places are then up to date.

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -21,17 +22,19 @@ zarvik::WindowManagerTraits running_window_manager();
 // Does nothing outside X11.
 void set_transient_for(QWidget *window, const QWidget *main);
 
-// Watches what the window manager does with our windows and lays them out again when it has told:
-// a frame drawn or changed (_NET_FRAME_EXTENTS, or a new parent window), a watched window mapped, the work
-// area changed, or the strip moved while it keeps a band. The arrangements asked for meanwhile are done once,
-// after the events at hand. One guard arrangement follows a while after the start, for window managers that
-// tell nothing. Under a window manager that hides utility windows while an unrelated window is active, it
-// also keeps the editor and the browser view transient for the strip.
+// Watches what the window manager does with our windows while the arrangement settles, and lays them out
+// again whenever it has told: a frame drawn or changed (_NET_FRAME_EXTENTS, or a new parent window), a watched
+// window mapped, the work area changed, or the strip moved while it keeps a band. The arrangements asked for
+// meanwhile are done once, after the events at hand. The arrangement settles at the start, and again when the
+// editor or the browser view comes back from maximised (its normal frame returns); a guard then arranges once
+// more, for window managers that tell nothing, and the settling ends: later, the windows stay where the user
+// put them. Under a window manager that hides utility windows while an unrelated window is active, the watch
+// also keeps the editor and the browser view transient for the strip, at every map.
 class ArrangementWatch : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
 public:
-    // `arrange` lays the windows out; `strip` is the main window.
+    // `arrange` lays the windows out; `strip` is the main window. The start's settling begins.
     ArrangementWatch(QWidget *strip, std::function<void()> arrange);
     ~ArrangementWatch() override;
     ArrangementWatch(const ArrangementWatch &) = delete;
@@ -39,8 +42,9 @@ public:
 
     // Windows whose frames and maps are watched (the strip, the palettes, the editor, the browser view).
     void watch(const QList<QWidget *> &windows);
-    // Windows kept transient for the strip where the window manager needs it (the editor, the browser view).
-    void keep_with_strip(const QList<QWidget *> &windows);
+    // The editor and the browser view: kept transient for the strip where the window manager needs it, and
+    // watched for their return from maximised.
+    void watch_views(const QList<QWidget *> &views);
     // True while the strip's moves count (it keeps a band that the window manager might push it out of).
     void set_strip_moves_count(std::function<bool()> counts);
 
@@ -50,6 +54,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void settle();
     void arrange_soon();
     QWidget *watched_window(quint32 id) const;
     QPointer<QWidget> strip_;
@@ -57,6 +62,7 @@ private:
     std::function<bool()> strip_moves_count_;
     QList<QPointer<QWidget>> watched_;
     QList<QPointer<QWidget>> with_strip_;
+    QTimer *guard_ = nullptr;
     quint32 frame_extents_atom_ = 0;
     bool pending_ = false;
 };

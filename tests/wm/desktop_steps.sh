@@ -144,7 +144,7 @@ click_in "$editor" 300 300
 page_got b || fail "the keys typed into the editor did not reach the page"
 all_shown "${palettes[@]}" "$wizard" || fail "palettes or the wizard left the screen while typing in the editor"
 
-check=find
+check=find_window
 click_in "$strip" 130 34 # the tool bar's find button
 find_window=$(window_titled "$pid" "Поиск") || fail "the find window did not open"
 wait_until 5 shown "$find_window" || fail "the find window is not on the screen"

@@ -44,7 +44,7 @@ case "$wm" in
 esac
 mkdir -p "$work/$wm"
 if [ "$wm" = mutter ] || [ "$wm" = kwin ]; then
-  [ $# -eq 4 ] && [ -x "$4" ] || { echo "usage: $0 BINARY BUILD_DIR $wm PANEL" >&2; exit 2; }
+  if [ $# -ne 4 ] || [ ! -x "$4" ]; then echo "usage: $0 BINARY BUILD_DIR $wm PANEL" >&2; exit 2; fi
   panel=$(cd "$(dirname "$4")" && pwd)/$(basename "$4")
   timeout --kill-after=5 100 xvfb-run -a -n "$first_display" -s "-screen 0 1024x768x24 -noreset" \
     bash "$script_dir/desktop_steps.sh" "$program" "$build_dir" "$work/$wm" "$wm" "$panel"

@@ -38,7 +38,6 @@ windows_of() {
   done
 }
 window_titled() { # pid title: the id, waiting up to 10 s
-  local wanted=$2
   local id
   for _ in $(seq 100); do
     id=$(windows_of "$1" | awk -v t="$2" '{ id = $1; $1 = ""; sub(/^ /, ""); if ($0 == t) { print id; exit } }')
