@@ -187,20 +187,20 @@ void Tmain_form::arrange_windows()
     arrangement.editor.setHeight(arrangement.editor.height() - slack);
     strip_height_ = arrangement.strip_height;
     // The strip's size is held fixed: full work area width, strip height.
-    place_outer(this, arrangement.main, true);
+    if (!isMinimized())
+        place_outer(this, arrangement.main, true);
     if (isVisible())
         band_.reserve(this, arrangement.main);
-    place_outer_keep_height(common_, arrangement.common);
-    place_outer_keep_height(tables_, arrangement.tables);
-    place_outer_keep_height(fonts_, arrangement.fonts);
-    // The editor and the browser view share one rectangle; they exist once the palettes are placed. One the
-    // window manager has maximised or minimised stays so until "Редактор" brings it back.
-    if (editor_ && editor_->windowState() == Qt::WindowNoState)
-        place_outer(editor_, arrangement.editor);
+    place_if_known(common_, [&] { place_outer_keep_height(common_, arrangement.common); });
+    place_if_known(tables_, [&] { place_outer_keep_height(tables_, arrangement.tables); });
+    place_if_known(fonts_, [&] { place_outer_keep_height(fonts_, arrangement.fonts); });
+    // The editor and the browser view share one rectangle; they exist once the palettes are placed.
+    if (editor_)
+        place_if_known(editor_, [&] { place_outer(editor_, arrangement.editor); });
     // Until it is first shown the browser view has no frame of its own: it takes the editor's, so that its
     // rectangle is exactly the editor's.
-    if (browser_ && browser_->windowState() == Qt::WindowNoState)
-        place_outer(browser_, arrangement.editor, false, editor_);
+    if (browser_)
+        place_if_known(browser_, [&] { place_outer(browser_, arrangement.editor, false, editor_); });
 }
 
 void Tmain_form::showEvent(QShowEvent *event)

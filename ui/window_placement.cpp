@@ -47,6 +47,16 @@ void place_outer(QWidget *window, const QRect &outer, bool fixed, const QWidget 
     window->move(outer.topLeft()); // a top-level window's position is its frame's
 }
 
+void place_if_known(const QWidget *window, const std::function<void()> &place)
+{
+    if (window->windowState() != Qt::WindowNoState)
+        return;
+    const bool known = window->isVisible() ? window->frameGeometry() != window->geometry()
+                                           : !window->testAttribute(Qt::WA_WState_Created);
+    if (known)
+        place();
+}
+
 void place_outer_keep_height(QWidget *window, const QRect &outer)
 {
     const QMargins margins = frame_margins(window);

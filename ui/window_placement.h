@@ -3,6 +3,8 @@
 
 #include <QRect>
 
+#include <functional>
+
 class QScreen;
 class QWidget;
 
@@ -19,6 +21,12 @@ void place_outer(QWidget *window, const QRect &outer, bool fixed = false,
 // iconified with the strip keeps Qt's minimised mark, and showing it with that mark would iconify it (and,
 // under some window managers, the strip with it) once more.
 void show_normal(QWidget *window);
+
+// Runs `place` (which places `window` by its outer rectangle) only when the window's frame is known or it has
+// never been shown: a window the window manager has maximised or minimised stays so, one just shown waits for
+// its frame (the window manager tells when it is drawn), and one hidden after it was shown keeps its place and
+// size, which its frame, unknown while hidden, would otherwise be taken out of.
+void place_if_known(const QWidget *window, const std::function<void()> &place);
 
 // Palettes keep their height: only the width and the position follow `outer`.
 void place_outer_keep_height(QWidget *window, const QRect &outer);
