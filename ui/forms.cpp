@@ -49,9 +49,9 @@ void create_forms()
     fonts_form = new Tfonts_form(main_form);
     main_form->set_palettes(common_form, tables_form, fonts_form);
     main_form->arrange_windows();
-    // Whenever the window manager tells of a frame or a place, the windows are placed again by their outer
-    // rectangles: the recovery question may hold the start-up below, and the palettes, once framed, are
-    // stacked again by their outer heights, so they do not overlap while it waits.
+    // While the start settles, whenever the window manager tells of a frame or a place, the windows are
+    // placed again by their outer rectangles: the recovery question may hold the start-up below, and the
+    // palettes, once framed, are stacked again by their outer heights, so they do not overlap while it waits.
     auto *watch = new ArrangementWatch(main_form, [] { main_form->arrange_windows(); });
     watch->set_strip_moves_count([] { return main_form->keeps_band(); });
     watch->watch({main_form, common_form, tables_form, fonts_form});

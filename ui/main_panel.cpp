@@ -161,7 +161,8 @@ void Tmain_form::set_last_search(const zarvik::SearchQuery &query)
 void Tmain_form::arrange_windows()
 {
     const QScreen *display = QGuiApplication::primaryScreen();
-    // A window manager that keeps the strip out of its own band has just pushed it below: no band from now on.
+    // A window manager that keeps the strip out of its own band has just pushed it below: no band from now
+    // on.
     band_.release_if_owner_kept_out(this);
     // Below a desktop's top bar and above its panel: the work area, less the strips' own bands.
     const QRect area = StripBand::work_area(this, display);

@@ -3,9 +3,9 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QWindowStateChangeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
 #include <xcb/xcb.h>
 
@@ -60,19 +60,20 @@ zarvik::WindowManagerTraits running_window_manager()
         return {};
     xcb_window_t window = 0;
     std::memcpy(&window, supporting.constData(), sizeof window);
-    const QByteArray name =
-        property_of(connection, window, atom_named(connection, "_NET_WM_NAME"), atom_named(connection, "UTF8_STRING"));
+    const QByteArray name = property_of(connection, window, atom_named(connection, "_NET_WM_NAME"),
+                                        atom_named(connection, "UTF8_STRING"));
     return zarvik::window_manager_traits(QString::fromUtf8(name));
 }
 
 void set_transient_for(QWidget *window, const QWidget *main)
 {
     xcb_connection_t *connection = x11_connection();
-    if (!connection || !window->testAttribute(Qt::WA_WState_Created) || !main->testAttribute(Qt::WA_WState_Created))
+    if (!connection || !window->testAttribute(Qt::WA_WState_Created) ||
+        !main->testAttribute(Qt::WA_WState_Created))
         return;
     const auto parent = xcb_window_t(main->winId());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
-                        XCB_ATOM_WINDOW, 32, 1, &parent);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
+                        XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parent);
     xcb_flush(connection);
 }
 
@@ -178,6 +179,9 @@ bool ArrangementWatch::eventFilter(QObject *watched, QEvent *event)
     // Where the window manager keeps the strip out of its own band, it moves it below the band.
     if (watched == strip_ && event->type() == QEvent::Move && strip_moves_count_ && strip_moves_count_())
         arrange_soon();
+    // The strip is shown last, after a recovery question that may have held the start for long.
+    if (watched == strip_ && event->type() == QEvent::Show && !event->spontaneous())
+        settle();
     // A view back from maximised gets its normal frame again: placed anew once the window manager has drawn
     // it.
     if (watched != strip_ && event->type() == QEvent::WindowStateChange) {

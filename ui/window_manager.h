@@ -23,13 +23,14 @@ zarvik::WindowManagerTraits running_window_manager();
 void set_transient_for(QWidget *window, const QWidget *main);
 
 // Watches what the window manager does with our windows while the arrangement settles, and lays them out
-// again whenever it has told: a frame drawn or changed (_NET_FRAME_EXTENTS, or a new parent window), a watched
-// window mapped, the work area changed, or the strip moved while it keeps a band. The arrangements asked for
-// meanwhile are done once, after the events at hand. The arrangement settles at the start, and again when the
-// editor or the browser view comes back from maximised (its normal frame returns); a guard then arranges once
-// more, for window managers that tell nothing, and the settling ends: later, the windows stay where the user
-// put them. Under a window manager that hides utility windows while an unrelated window is active, the watch
-// also keeps the editor and the browser view transient for the strip, at every map.
+// again whenever it has told: a frame drawn or changed (_NET_FRAME_EXTENTS, or a new parent window), a
+// watched window mapped, the work area changed, or the strip moved while it keeps a band. The arrangements
+// asked for meanwhile are done once, after the events at hand. The arrangement settles at the start (from the
+// strip's showing, which a recovery question may hold up), and again when the editor or the browser view
+// comes back from maximised (its normal frame returns); a guard then arranges once more, for window managers
+// that tell nothing, and the settling ends: later, the windows stay where the user put them. Under a window
+// manager that hides utility windows while an unrelated window is active, the watch also keeps the editor and
+// the browser view transient for the strip, at every map.
 class ArrangementWatch : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT

@@ -24,8 +24,8 @@ void show_normal(QWidget *window);
 
 // Runs `place` (which places `window` by its outer rectangle) only when the window's frame is known or it has
 // never been shown: a window the window manager has maximised or minimised stays so, one just shown waits for
-// its frame (the window manager tells when it is drawn), and one hidden after it was shown keeps its place and
-// size, which its frame, unknown while hidden, would otherwise be taken out of.
+// its frame (the window manager tells when it is drawn), and one hidden after it was shown keeps its place
+// and size, which its frame, unknown while hidden, would otherwise be taken out of.
 void place_if_known(const QWidget *window, const std::function<void()> &place);
 
 // Palettes keep their height: only the width and the position follow `outer`.
@@ -69,5 +69,6 @@ void keep_inside_work_area(QWidget *window);
 // Tells the window manager that `window` is a palette torn off the strip (a tool bar window), before it
 // maps the window: a utility window's title bar carries minimise and maximise boxes under some window
 // managers, which leave a narrow palette's caption no room ("О…ие"). Qt's utility type follows as the
-// fallback, and stays alone where the window manager gives a tool bar window no frame or no close box. Does nothing outside X11.
+// fallback, and stays alone where the window manager gives a tool bar window no frame or no close box. Does
+// nothing outside X11.
 void present_as_tool_palette(QWidget *window);

@@ -41,8 +41,8 @@ int main(int argc, char **argv)
     const xcb_window_t window = xcb_generate_id(connection);
     const uint32_t grey = 0x404040;
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, y, uint16_t(width),
-                      uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
-                      &grey);
+                      uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL, &grey);
     const std::string_view title = "desktop panel";
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         uint32_t(title.size()), title.data());
