@@ -26,6 +26,16 @@ WindowArrangement arrange_windows(QSize screen, int toggle_height, PaletteHeight
     return result;
 }
 
+WindowArrangement arrange_windows(QRect area, int toggle_height, PaletteHeights palettes,
+                                  int minimum_palette_width)
+{
+    WindowArrangement result = arrange_windows(area.size(), toggle_height, palettes, minimum_palette_width);
+    const QPoint corner = area.topLeft();
+    for (QRect *window : {&result.main, &result.common, &result.tables, &result.fonts, &result.editor})
+        window->translate(corner);
+    return result;
+}
+
 QSize whole_logical_size(QSize logical, double ratio)
 {
     // At a whole ratio every logical pixel is whole device pixels.

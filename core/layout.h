@@ -34,6 +34,11 @@ struct PaletteHeights
 WindowArrangement arrange_windows(QSize screen, int toggle_height, PaletteHeights palettes,
                                   int minimum_palette_width = 0);
 
+// The same rules inside the work area `area` that the window manager leaves free (below a top bar, above a
+// panel): the area's corner and size stand for the screen's.
+WindowArrangement arrange_windows(QRect area, int toggle_height, PaletteHeights palettes,
+                                  int minimum_palette_width = 0);
+
 // The part of a screen of `logical` pixels (as Qt reports it at device pixel ratio `ratio`) that surely lies
 // on the display: at a fractional ratio Qt rounds the logical size to the nearest pixel, and a window 683
 // logical pixels wide at 150 % runs half a pixel past a 1024-pixel display. Whole ratios, and those up to 1,

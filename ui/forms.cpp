@@ -20,10 +20,10 @@
 #include "ui/shortcut_router.h"
 #include "ui/table_wiz.h"
 #include "ui/tables_panel.h"
+#include "ui/window_manager.h"
 #include "ui/window_roles.h"
 
 #include <QAction>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -55,19 +55,29 @@ void create_forms()
                                 ? new OneWindow(main_form, common_form, tables_form, fonts_form)
                                 : nullptr;
     main_form->arrange_windows();
+    // While the start settles, whenever the window manager tells of a frame or a place, the windows are
+    // placed again by their outer rectangles: the recovery question may hold the start-up below, and the
+    // palettes, once framed, are stacked again by their outer heights, so they do not overlap while it waits.
+    // The one window places its own parts: nothing of it is watched, so no part becomes a native window.
+    ArrangementWatch *watch = nullptr;
+    if (!one_window) {
+        watch = new ArrangementWatch(main_form, [] { main_form->arrange_windows(); });
+        watch->set_strip_moves_count([] { return main_form->keeps_band(); });
+        watch->watch({main_form, common_form, tables_form, fonts_form});
+    }
     // The palettes are on the screen before the editor is built, which may ask about a recovery file.
     common_form->show();
     tables_form->show();
     fonts_form->show();
-    // The recovery question may hold the start-up here; once the window manager has framed the palettes,
-    // they are stacked again by their outer heights, so they do not overlap while it waits.
-    for (int delay : {150, 400, 1000})
-        QTimer::singleShot(delay, main_form, &Tmain_form::arrange_windows);
     window_form = new Twindow_form(main_form);
     browser_form = new Tbrowser_form(main_form);
     main_form->set_views(window_form, browser_form);
-    if (one_window)
+    if (one_window) {
         one_window->take_views(window_form, browser_form);
+    } else {
+        watch->watch({window_form, browser_form});
+        watch->watch_views({window_form, browser_form});
+    }
     main_form->arrange_windows();
     window_form->show();
     body_form = new Tbody_form(main_form);

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QStringList>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -40,8 +39,6 @@ int main(int argc, char *argv[])
         zarvik::start_document(QCoreApplication::arguments().mid(1), QDir::currentPath());
     if (!start.path.isEmpty() || start.not_opened > 0)
         open_start_page(start.path, start.not_opened);
-    // Window frames are known once the window system has decorated the windows: place them again.
-    QTimer::singleShot(300, main_form, &Tmain_form::arrange_windows);
 
     // An end from outside skips the exit's question: the text typed since the last copy goes to the recovery
     // file, which the next start offers, as after a crash.

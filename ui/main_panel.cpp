@@ -42,7 +42,6 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QThread>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -170,7 +169,13 @@ void Tmain_form::arrange_windows()
     if (one_window_)
         return;
     const QScreen *display = QGuiApplication::primaryScreen();
-    const QSize screen = zarvik::whole_logical_size(display->geometry().size(), display->devicePixelRatio());
+    // A window manager that keeps the strip out of its own band has just pushed it below: no band from now
+    // on.
+    band_.release_if_owner_kept_out(this);
+    // Below a desktop's top bar and above its panel: the work area, less the strips' own bands.
+    const QRect area = StripBand::work_area(this, display);
+    const QRect whole_area(area.topLeft(),
+                           zarvik::whole_logical_size(area.size(), display->devicePixelRatio()));
     // At a fractional ratio Qt rounds the frames to logical pixels, at times down: a pixel more below each
     // palette keeps two of them from sharing a row of the display's pixels.
     const double ratio = display->devicePixelRatio();
@@ -182,23 +187,29 @@ void Tmain_form::arrange_windows()
     for (QWidget *palette : {common_, tables_, fonts_})
         if (auto *window = qobject_cast<PaletteWindow *>(palette))
             minimum_width = std::max(minimum_width, window->minimum_outer_width());
-    const zarvik::WindowArrangement arrangement =
-        zarvik::arrange_windows(screen, ed_btn->height(), heights, minimum_width);
+    zarvik::WindowArrangement arrangement =
+        zarvik::arrange_windows(whole_area, ed_btn->height(), heights, minimum_width);
+    // The strip's frame too may end a pixel past its logical rectangle: what stands below it starts a pixel
+    // lower.
+    for (QRect *below : {&arrangement.common, &arrangement.tables, &arrangement.fonts, &arrangement.editor})
+        below->translate(0, slack);
+    arrangement.editor.setHeight(arrangement.editor.height() - slack);
     strip_height_ = arrangement.strip_height;
-    // The strip's size is held fixed: full screen width, strip height.
-    place_outer(this, arrangement.main, true);
+    // The strip's size is held fixed: full work area width, strip height.
+    if (!isMinimized())
+        place_outer(this, arrangement.main, true);
     if (isVisible())
-        reserve_top_band(this, arrangement.strip_height);
-    place_outer_keep_height(common_, arrangement.common);
-    place_outer_keep_height(tables_, arrangement.tables);
-    place_outer_keep_height(fonts_, arrangement.fonts);
+        band_.reserve(this, arrangement.main);
+    place_if_known(common_, [&] { place_outer_keep_height(common_, arrangement.common); });
+    place_if_known(tables_, [&] { place_outer_keep_height(tables_, arrangement.tables); });
+    place_if_known(fonts_, [&] { place_outer_keep_height(fonts_, arrangement.fonts); });
     // The editor and the browser view share one rectangle; they exist once the palettes are placed.
     if (editor_)
-        place_outer(editor_, arrangement.editor);
+        place_if_known(editor_, [&] { place_outer(editor_, arrangement.editor); });
     // Until it is first shown the browser view has no frame of its own: it takes the editor's, so that its
     // rectangle is exactly the editor's.
     if (browser_)
-        place_outer(browser_, arrangement.editor, false, editor_);
+        place_if_known(browser_, [&] { place_outer(browser_, arrangement.editor, false, editor_); });
 }
 
 void Tmain_form::showEvent(QShowEvent *event)
@@ -434,10 +445,9 @@ void Tmain_form::ed_btnClick()
     // Back in its place and size, also after the window manager minimised or maximised it.
     if (editor_->windowState() != Qt::WindowNoState) {
         show_normal(editor_);
-        // A maximised frame may have lost its borders: place it again once the normal frame is back.
+        // A maximised frame may have lost its borders: placed now, and again when the window manager tells
+        // that the normal frame is back.
         arrange_windows();
-        for (int delay : {100, 400})
-            QTimer::singleShot(delay, this, &Tmain_form::arrange_windows);
     }
     editor_->show();
     editor_->raise();

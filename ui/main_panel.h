@@ -8,6 +8,7 @@
 #include "core/preview_copy.h"
 #include "core/text_codec.h"
 #include "core/text_search.h"
+#include "ui/window_placement.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -102,9 +103,12 @@ public:
     // Activates the shown window `step` places (1 or -1) after the active one, in creation order, wrapping.
     void cycle_windows(int step);
 
-    // Places every window against the primary screen (start-up, and again once frames are known); nothing
-    // in the one-window arrangement, whose layout places its parts.
+    // Places every window in the primary screen's work area (start-up, and again whenever the window manager
+    // tells of frames, places or a changed work area); nothing in the one-window arrangement, whose layout
+    // places its parts.
     void arrange_windows();
+    // Whether the strip keeps a band of the screen that the window manager could push it out of.
+    bool keeps_band() const { return band_.reserved(); }
     // Whether the strip holds the editor, the browser view and the palettes (ui/one_window).
     void set_one_window(bool on) { one_window_ = on; }
     bool one_window() const { return one_window_; }
@@ -222,6 +226,7 @@ private:
     bool untitled_ = true;
     bool one_window_ = false;
     int strip_height_ = 0;
+    StripBand band_; // the strip's band of the screen, where the window manager leaves the strip in it
     QString help_path_;
     QString start_folder_;         // current at start-up: an untitled page's links resolve here
     QString document_path_;        // the save dialog's file name

@@ -2,6 +2,7 @@
 #include "ui/window_placement.h"
 
 #include "core/layout.h"
+#include "ui/window_manager.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -10,7 +11,9 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -42,6 +45,16 @@ void place_outer(QWidget *window, const QRect &outer, bool fixed, const QWidget 
     else
         window->resize(client);
     window->move(outer.topLeft()); // a top-level window's position is its frame's
+}
+
+void place_if_known(const QWidget *window, const std::function<void()> &place)
+{
+    if (window->windowState() != Qt::WindowNoState)
+        return;
+    const bool known = window->isVisible() ? window->frameGeometry() != window->geometry()
+                                           : !window->testAttribute(Qt::WA_WState_Created);
+    if (known)
+        place();
 }
 
 void place_outer_keep_height(QWidget *window, const QRect &outer)
@@ -114,25 +127,33 @@ xcb_atom_t intern_atom(xcb_connection_t *connection, const char *name)
 
 } // namespace
 
-void reserve_top_band(QWidget *window, int height)
+namespace {
+
+// Writes the strut of the band `band` (logical pixels along the top of the screen) on `window`, or removes
+// it when `band` is null.
+void write_top_strut(QWidget *window, const QRect &band)
 {
     auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || !window->screen())
+    if (!x11 || !x11->connection() || !window->testAttribute(Qt::WA_WState_Created))
         return;
     xcb_connection_t *connection = x11->connection();
-    const QRect screen = window->screen()->geometry();
     // left, right, top, bottom, then the start and end of each band along its edge.
     std::array<uint32_t, 12> strut{};
     // The window manager counts device pixels: at 200 % the strip is twice as many as Qt's logical ones.
-    const zarvik::ReservedBand band = zarvik::reserved_top_band(screen, height, window->devicePixelRatio());
-    strut[2] = uint32_t(band.bottom);
-    strut[8] = uint32_t(band.start_x);
-    strut[9] = uint32_t(band.end_x);
+    const zarvik::ReservedBand device =
+        zarvik::reserved_top_band(band, band.height(), window->devicePixelRatio());
+    strut[2] = uint32_t(device.bottom);
+    strut[8] = uint32_t(device.start_x);
+    strut[9] = uint32_t(device.end_x);
     const auto id = xcb_window_t(window->winId());
     for (const char *name : {"_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT"}) {
         const xcb_atom_t atom = intern_atom(connection, name);
         if (atom == XCB_ATOM_NONE)
             continue;
+        if (band.isNull()) {
+            xcb_delete_property(connection, id, atom);
+            continue;
+        }
         const uint32_t values = std::strcmp(name, "_NET_WM_STRUT") == 0 ? 4 : 12;
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom, XCB_ATOM_CARDINAL, 32, values,
                             strut.data());
@@ -140,8 +161,124 @@ void reserve_top_band(QWidget *window, int height)
     xcb_flush(connection);
 }
 
+} // namespace
+
+namespace {
+
+// The property `atom` of `window` as 32-bit values, empty when it is not there.
+QList<uint32_t> cardinals(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t atom, xcb_atom_t type)
+{
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window, atom, type, 0, 4096);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    QList<uint32_t> values;
+    if (reply && reply->type == type && reply->format == 32) {
+        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        values.reserve(count);
+        for (int i = 0; i < count; ++i)
+            values.append(data[i]); // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+    }
+    free(reply); // NOLINT(cppcoreguidelines-no-malloc): xcb allocates replies with malloc
+    return values;
+}
+
+QByteArray window_class(xcb_connection_t *connection, xcb_window_t window)
+{
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    QByteArray value;
+    if (reply && reply->type == XCB_ATOM_STRING)
+        value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
+    free(reply); // NOLINT(cppcoreguidelines-no-malloc): xcb allocates replies with malloc
+    return value;
+}
+
+// The deepest band along the top of the screen (device pixels) that the managed windows reserve: of those
+// of this program (their class is the strip's), and of all the others.
+struct TopStruts
+{
+    uint32_t ours = 0;
+    uint32_t others = 0;
+};
+
+TopStruts top_struts(const QWidget *strip)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    TopStruts struts;
+    if (!x11 || !x11->connection() || !strip->testAttribute(Qt::WA_WState_Created))
+        return struts;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const QByteArray ours = window_class(connection, xcb_window_t(strip->winId()));
+    const xcb_atom_t partial = intern_atom(connection, "_NET_WM_STRUT_PARTIAL");
+    const xcb_atom_t plain = intern_atom(connection, "_NET_WM_STRUT");
+    for (const uint32_t client :
+         cardinals(connection, root, intern_atom(connection, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)) {
+        QList<uint32_t> strut = cardinals(connection, client, partial, XCB_ATOM_CARDINAL);
+        if (strut.size() < 4)
+            strut = cardinals(connection, client, plain, XCB_ATOM_CARDINAL);
+        if (strut.size() < 4 || strut.at(2) == 0)
+            continue;
+        uint32_t &deepest = window_class(connection, client) == ours ? struts.ours : struts.others;
+        deepest = std::max(deepest, strut.at(2));
+    }
+    return struts;
+}
+
+} // namespace
+
+QRect StripBand::work_area(const QWidget *strip, const QScreen *screen)
+{
+    QRect area = screen->availableGeometry();
+    // Only where the window manager leaves the owner in its band do strips keep bands.
+    if (!running_window_manager().exempts_strut_owner)
+        return area;
+    const TopStruts struts = top_struts(strip);
+    if (struts.ours == 0)
+        return area;
+    // A strip stands where the area begins without the strips' bands: below the other windows' bands only.
+    const double ratio = std::max(1.0, screen->devicePixelRatio());
+    const int top = std::max(screen->geometry().top(), int(std::ceil(struts.others / ratio - 1e-9)));
+    if (area.top() > top)
+        area.setTop(top);
+    return area;
+}
+
+void StripBand::reserve(QWidget *window, const QRect &outer)
+{
+    if (refused_ || !running_window_manager().exempts_strut_owner ||
+        !qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        release(window);
+        return;
+    }
+    write_top_strut(window, outer);
+    bottom_ = outer.bottom() + 1;
+}
+
+bool StripBand::release_if_owner_kept_out(QWidget *window)
+{
+    if (bottom_ == 0 || !window->isVisible() || window->frameGeometry().top() < bottom_)
+        return false;
+    refused_ = true;
+    release(window);
+    return true;
+}
+
+void StripBand::release(QWidget *window)
+{
+    if (bottom_ == 0)
+        return;
+    write_top_strut(window, {});
+    bottom_ = 0;
+}
+
 void present_as_tool_palette(QWidget *window)
 {
+    // Where a tool bar window would lose its frame or its close box, Qt's utility type stands alone.
+    if (!running_window_manager().tool_bars_have_close_box)
+        return;
     auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
         return;

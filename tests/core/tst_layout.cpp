@@ -2,6 +2,9 @@
 #include "test_environment.h"
 
 #include "core/layout.h"
+#include "core/window_manager_traits.h"
+
+using namespace Qt::StringLiterals;
 
 class TestLayout : public QObject
 {
@@ -9,6 +12,10 @@ class TestLayout : public QObject
 private slots:
     void arrangement_data();
     void arrangement();
+    void arrangement_in_a_work_area_data();
+    void arrangement_in_a_work_area();
+    void window_manager_traits_data();
+    void window_manager_traits();
     void windows_open_inside_the_work_area_data();
     void windows_open_inside_the_work_area();
     void whole_logical_size_data();
@@ -63,6 +70,64 @@ void TestLayout::arrangement()
     QCOMPARE(layout.fonts.right(), screen.width() - 1);
     // The editor's right edge coincides with the palettes' left edge.
     QCOMPARE(layout.editor.right() + 1, common.left());
+}
+
+void TestLayout::arrangement_in_a_work_area_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QRect>("common");
+    QTest::addColumn<QRect>("editor");
+    QTest::newRow("the whole screen") << QRect(0, 0, 1024, 768) << QRect(0, 0, 1024, 132)
+                                      << QRect(878, 132, 146, 130) << QRect(0, 132, 878, 606);
+    // GNOME's top bar: everything 27 pixels lower, the editor 27 shorter.
+    QTest::newRow("below a top bar") << QRect(0, 27, 1024, 741) << QRect(0, 27, 1024, 132)
+                                     << QRect(878, 159, 146, 130) << QRect(0, 159, 878, 579);
+    // KDE's panel along the bottom: the editor ends 30 pixels above it.
+    QTest::newRow("above a bottom panel") << QRect(0, 0, 1024, 724) << QRect(0, 0, 1024, 132)
+                                          << QRect(878, 132, 146, 130) << QRect(0, 132, 878, 562);
+    // A panel along the left edge: the area's width is what a seventh is taken of.
+    QTest::newRow("right of a side panel") << QRect(64, 0, 960, 768) << QRect(64, 0, 960, 132)
+                                           << QRect(887, 132, 137, 130) << QRect(64, 132, 823, 606);
+}
+
+void TestLayout::arrangement_in_a_work_area()
+{
+    QFETCH(QRect, area);
+    QFETCH(QRect, main);
+    QFETCH(QRect, common);
+    QFETCH(QRect, editor);
+    const zarvik::WindowArrangement layout = zarvik::arrange_windows(area, 33, {130, 99, 131}, 134);
+    QCOMPARE(layout.main, main);
+    QCOMPARE(layout.common, common);
+    QCOMPARE(layout.editor, editor);
+    QCOMPARE(layout.fonts.top(), common.top() + 130 + 99);
+    QCOMPARE(layout.fonts.right(), area.right());
+    QCOMPARE(layout.editor.right() + 1, common.left());
+}
+
+void TestLayout::window_manager_traits_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exempts_strut_owner");
+    QTest::addColumn<bool>("tool_bars_have_close_box");
+    QTest::addColumn<bool>("hides_utilities");
+    QTest::newRow("openbox") << u"Openbox"_s << true << true << false;
+    QTest::newRow("xfwm4") << u"Xfwm4"_s << true << true << false;
+    QTest::newRow("mutter") << u"Mutter"_s << false << false << false;
+    QTest::newRow("GNOME Shell") << u"GNOME Shell"_s << false << false << false;
+    QTest::newRow("Cinnamon's fork") << u"Mutter (Muffin)"_s << false << false << false;
+    QTest::newRow("KWin") << u"KWin"_s << false << false << true;
+    QTest::newRow("none known") << QString() << true << true << false;
+}
+
+void TestLayout::window_manager_traits()
+{
+    QFETCH(QString, name);
+    const zarvik::WindowManagerTraits traits = zarvik::window_manager_traits(name);
+    QTEST(traits.exempts_strut_owner, "exempts_strut_owner");
+    QTEST(traits.tool_bars_have_close_box, "tool_bars_have_close_box");
+    QTEST(traits.hides_utilities_of_inactive_applications, "hides_utilities");
 }
 
 void TestLayout::whole_logical_size_data()

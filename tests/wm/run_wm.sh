@@ -2,15 +2,22 @@
 # The program on the desktops our users have: each window manager below runs on a private X server, and the
 # real program is minimised, restored, maximised and previewed there as a user would, with X requests only.
 # A second part runs several copies at once against one state folder.
-# Usage: run_wm.sh BINARY BUILD_DIR WM   (WM is openbox or xfwm4; a failing check leaves its screenshot in
-# BUILD_DIR)
+# GNOME's and KDE's window managers (mutter, kwin) get a panel of their desktop's kind and the checks of
+# desktop_steps.sh instead.
+# Usage: run_wm.sh BINARY BUILD_DIR WM [PANEL]   (WM is openbox, xfwm4, mutter or kwin; PANEL, for mutter and
+# kwin, is the desktop_panel program; a failing check leaves its screenshot in BUILD_DIR)
 set -uo pipefail
 
-if [ $# -ne 3 ] || [ ! -x "$1" ] || [ ! -d "$2" ]; then
-  echo "usage: $0 BINARY BUILD_DIR openbox|xfwm4" >&2
+if [ $# -lt 3 ] || [ ! -x "$1" ] || [ ! -d "$2" ]; then
+  echo "usage: $0 BINARY BUILD_DIR openbox|xfwm4|mutter|kwin [PANEL]" >&2
   exit 2
 fi
-for tool in xvfb-run openbox xfwm4 wmctrl xdotool xwininfo xprop xclip import dbus-run-session timeout; do
+case "$3" in
+  mutter) window_manager=mutter ;;
+  kwin) window_manager=kwin_x11 ;;
+  *) window_manager=$3 ;;
+esac
+for tool in xvfb-run "$window_manager" wmctrl xdotool xwininfo xprop xclip import dbus-run-session timeout; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
 done
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -31,9 +38,18 @@ rm -f "$build_dir/wm_${wm}"_*.png
 case "$wm" in
   openbox) first_display=120 ;;
   xfwm4) first_display=140 ;;
+  mutter) first_display=260 ;;
+  kwin) first_display=280 ;;
   *) echo "unknown window manager: $wm" >&2; exit 2 ;;
 esac
 mkdir -p "$work/$wm"
+if [ "$wm" = mutter ] || [ "$wm" = kwin ]; then
+  if [ $# -ne 4 ] || [ ! -x "$4" ]; then echo "usage: $0 BINARY BUILD_DIR $wm PANEL" >&2; exit 2; fi
+  panel=$(cd "$(dirname "$4")" && pwd)/$(basename "$4")
+  timeout --kill-after=5 100 xvfb-run -a -n "$first_display" -s "-screen 0 1024x768x24 -noreset" \
+    bash "$script_dir/desktop_steps.sh" "$program" "$build_dir" "$work/$wm" "$wm" "$panel"
+  exit
+fi
 timeout --kill-after=5 150 xvfb-run -a -n "$first_display" -s "-screen 0 1024x768x24 -noreset" \
   bash "$script_dir/wm_steps.sh" "$program" "$build_dir" "$work/$wm" "$wm" || exit 1
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What the window-manager runs share, sourced by their step scripts: a private home for the program, and a
-# window manager started and waited for. The sourcing script defines fail().
+# What the window-manager runs share, sourced by their step scripts: a private home for the program, a
+# window manager started and waited for, and the program's windows found and read through X requests. The
+# sourcing script defines fail().
 
 # Gives the program a home, state and runtime folder of its own under $1.
 private_home() {
@@ -9,14 +10,17 @@ private_home() {
   export HOME=$1/home XDG_STATE_HOME=$1/state XDG_RUNTIME_DIR=$1/runtime
 }
 
-# Starts window manager $1 (openbox or xfwm4), its log in $2; sets wm_pid and returns once it manages the
-# screen. xfwm4 keeps its settings behind D-Bus; openbox needs nothing.
+# Starts window manager $1 (openbox, xfwm4, mutter or kwin), its log in $2; sets wm_pid and returns once it
+# manages the screen. xfwm4 keeps its settings behind D-Bus, and GNOME's and KDE's window managers talk to their
+# desktops over a session bus of their own; openbox needs nothing. Plain mutter is what GNOME Shell manages
+# windows with; KWin runs without compositing, which changes nothing of how it places and hides windows.
 start_window_manager() {
-  if [ "$1" = xfwm4 ]; then
-    dbus-run-session -- xfwm4 --compositor=off >"$2" 2>&1 &
-  else
-    openbox >"$2" 2>&1 &
-  fi
+  case "$1" in
+    xfwm4) dbus-run-session -- xfwm4 --compositor=off >"$2" 2>&1 & ;;
+    mutter) dbus-run-session -- mutter --x11 --replace >"$2" 2>&1 & ;;
+    kwin) KWIN_COMPOSE=N dbus-run-session -- kwin_x11 --replace >"$2" 2>&1 & ;;
+    *) openbox >"$2" 2>&1 & ;;
+  esac
   # shellcheck disable=SC2034 # read by the sourcing script
   wm_pid=$!
   for _ in $(seq 100); do
@@ -24,4 +28,40 @@ start_window_manager() {
     sleep 0.1
   done
   fail "the window manager did not start"
+}
+
+# Managed windows of one process, "id title" per line (the title may hold spaces).
+windows_of() {
+  local pid=$1 id rest
+  wmctrl -l -p 2>/dev/null | while read -r id _ wpid _ rest; do
+    [ "$wpid" = "$pid" ] && echo "$id $rest"
+  done
+}
+window_titled() { # pid title: the id, waiting up to 10 s
+  local id
+  for _ in $(seq 100); do
+    id=$(windows_of "$1" | awk -v t="$2" '{ id = $1; $1 = ""; sub(/^ /, ""); if ($0 == t) { print id; exit } }')
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
+rectangle() { xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+  /^ +Width:/ { w = $NF } /^ +Height:/ { h = $NF } END { print x, y, w, h }'; }
+wait_until() { # seconds command...: true once the command succeeds
+  local tries=$(($1 * 10))
+  shift
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+all_viewable() { local id; for id in "$@"; do viewable "$id" || return 1; done; }
+none_viewable() { local id; for id in "$@"; do viewable "$id" && return 1; done; return 0; }
+# A synced move waits until the pointer has moved, and when it stands there already that wait runs for seconds:
+# the pointer steps one pixel aside first, so that the synced move always moves.
+click_in() { # window x y, in the window's own coordinates
+  xdotool mousemove --window "$1" "$(($2 + 1))" "$3" mousemove --sync --window "$1" "$2" "$3" click 1
 }

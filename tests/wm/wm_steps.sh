@@ -38,37 +38,6 @@ start_copy() { # starts one more copy; its process id goes to $started
   pids+=("$started")
 }
 
-# Managed windows of one process, "id title" per line (the title may hold spaces).
-windows_of() {
-  local pid=$1 id rest
-  wmctrl -l -p 2>/dev/null | while read -r id _ wpid _ rest; do
-    [ "$wpid" = "$pid" ] && echo "$id $rest"
-  done
-}
-window_titled() { # pid title: the id, waiting up to 10 s
-  local wanted=$2
-  local id
-  for _ in $(seq 100); do
-    id=$(windows_of "$1" | awk -v t="$2" '{ id = $1; $1 = ""; sub(/^ /, ""); if ($0 == t) { print id; exit } }')
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
-rectangle() { xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
-  /^ +Width:/ { w = $NF } /^ +Height:/ { h = $NF } END { print x, y, w, h }'; }
-wait_until() { # seconds command...: true once the command succeeds
-  local tries=$(($1 * 10))
-  shift
-  for _ in $(seq "$tries"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-all_viewable() { local id; for id in "$@"; do viewable "$id" || return 1; done; }
-none_viewable() { local id; for id in "$@"; do viewable "$id" && return 1; done; return 0; }
 # The question box of a copy that has no strip yet: a dialog window of that process.
 question_of() {
   local id
@@ -76,11 +45,6 @@ question_of() {
     xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && { echo "$id"; return 0; }
   done
   return 1
-}
-# A synced move waits until the pointer has moved, and when it stands there already that wait runs for seconds:
-# the pointer steps one pixel aside first, so that the synced move always moves.
-click_in() { # window x y, in the window's own coordinates
-  xdotool mousemove --window "$1" "$(($2 + 1))" "$3" mousemove --sync --window "$1" "$2" "$3" click 1
 }
 
 # --- Minimise and restore with the find window and a wizard open.

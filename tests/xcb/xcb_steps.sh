@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Inside the X server of run_xcb.sh: starts openbox, runs the test program, and ends the window manager.
+# Inside the X server of run_xcb.sh: starts openbox in a private home, runs the test program, and ends the
+# window manager.
 set -uo pipefail
 fail() {
   echo "FAIL: $*" >&2
@@ -7,9 +8,10 @@ fail() {
 }
 # shellcheck source=../wm/wm_common.sh
 source "$(dirname "$0")/../wm/wm_common.sh"
-log=$(mktemp "${TMPDIR:-/tmp}/zarvik-xcb-wm-XXXXXX")
-trap 'rm -f "$log"' EXIT
-start_window_manager openbox "$log"
+work=$(mktemp -d "${TMPDIR:-/tmp}/zarvik-xcb-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+private_home "$work"
+start_window_manager openbox "$work/openbox.log"
 "$@"
 status=$?
 kill "$wm_pid" 2>/dev/null

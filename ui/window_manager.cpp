@@ -1,0 +1,209 @@
+// The running window manager and the events it sends about our windows.
+#include "ui/window_manager.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+namespace {
+
+// The guard arrangement for window managers that send nothing: by then every frame has long been drawn.
+constexpr int guard_delay_ms = 1500;
+
+xcb_connection_t *x11_connection()
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom_named(xcb_connection_t *connection, const char *name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply); // NOLINT(cppcoreguidelines-no-malloc): xcb allocates replies with malloc
+    return atom;
+}
+
+// The property `atom` of `window` as bytes, empty when it is not there.
+QByteArray property_of(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t atom, xcb_atom_t type)
+{
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window, atom, type, 0, 1024);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    QByteArray value;
+    if (reply && reply->type == type)
+        value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
+    free(reply); // NOLINT(cppcoreguidelines-no-malloc): xcb allocates replies with malloc
+    return value;
+}
+
+} // namespace
+
+zarvik::WindowManagerTraits running_window_manager()
+{
+    xcb_connection_t *connection = x11_connection();
+    const xcb_screen_t *screen =
+        connection ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data : nullptr;
+    if (!screen)
+        return {};
+    // The window manager names itself on its supporting window, which the root window points to.
+    const xcb_atom_t check = atom_named(connection, "_NET_SUPPORTING_WM_CHECK");
+    const QByteArray supporting = property_of(connection, screen->root, check, XCB_ATOM_WINDOW);
+    if (supporting.size() < int(sizeof(xcb_window_t)))
+        return {};
+    xcb_window_t window = 0;
+    std::memcpy(&window, supporting.constData(), sizeof window);
+    const QByteArray name = property_of(connection, window, atom_named(connection, "_NET_WM_NAME"),
+                                        atom_named(connection, "UTF8_STRING"));
+    return zarvik::window_manager_traits(QString::fromUtf8(name));
+}
+
+void set_transient_for(QWidget *window, const QWidget *main)
+{
+    xcb_connection_t *connection = x11_connection();
+    if (!connection || !window->testAttribute(Qt::WA_WState_Created) ||
+        !main->testAttribute(Qt::WA_WState_Created))
+        return;
+    const auto parent = xcb_window_t(main->winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
+                        XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parent);
+    xcb_flush(connection);
+}
+
+ArrangementWatch::ArrangementWatch(QWidget *strip, std::function<void()> arrange)
+    : QObject(strip), strip_(strip), arrange_(std::move(arrange)), guard_(new QTimer(this))
+{
+    if (xcb_connection_t *connection = x11_connection())
+        frame_extents_atom_ = atom_named(connection, "_NET_FRAME_EXTENTS");
+    qApp->installNativeEventFilter(this);
+    strip->installEventFilter(this);
+    // Panels and bars that come or go, and the strut of the strip's own band, change the work area.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        connect(screen, &QScreen::availableGeometryChanged, this, &ArrangementWatch::arrange_soon);
+    guard_->setSingleShot(true);
+    guard_->setInterval(guard_delay_ms);
+    connect(guard_, &QTimer::timeout, this, [this] {
+        if (arrange_)
+            arrange_();
+    });
+    settle();
+}
+
+ArrangementWatch::~ArrangementWatch()
+{
+    qApp->removeNativeEventFilter(this);
+}
+
+void ArrangementWatch::watch(const QList<QWidget *> &windows)
+{
+    for (QWidget *window : windows)
+        if (window)
+            watched_.append(window);
+}
+
+void ArrangementWatch::watch_views(const QList<QWidget *> &views)
+{
+    const bool with_strip = running_window_manager().hides_utilities_of_inactive_applications;
+    for (QWidget *view : views) {
+        if (!view)
+            continue;
+        view->installEventFilter(this);
+        if (!with_strip)
+            continue;
+        with_strip_.append(view);
+        if (view->isVisible() && strip_)
+            set_transient_for(view, strip_);
+    }
+}
+
+void ArrangementWatch::set_strip_moves_count(std::function<bool()> counts)
+{
+    strip_moves_count_ = std::move(counts);
+}
+
+void ArrangementWatch::settle()
+{
+    guard_->start();
+}
+
+QWidget *ArrangementWatch::watched_window(quint32 id) const
+{
+    for (const QPointer<QWidget> &window : watched_)
+        if (window && window->testAttribute(Qt::WA_WState_Created) && quint32(window->winId()) == id)
+            return window;
+    return nullptr;
+}
+
+bool ArrangementWatch::nativeEventFilter(const QByteArray &event_type, void *message, qintptr * /*result*/)
+{
+    if (event_type != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    switch (event->response_type & 0x7f) {
+    case XCB_PROPERTY_NOTIFY: {
+        const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
+        if (change->atom == frame_extents_atom_ && watched_window(change->window))
+            arrange_soon();
+        break;
+    }
+    case XCB_REPARENT_NOTIFY:
+        if (watched_window(static_cast<const xcb_reparent_notify_event_t *>(message)->window))
+            arrange_soon();
+        break;
+    case XCB_MAP_NOTIFY: {
+        const xcb_window_t id = static_cast<const xcb_map_notify_event_t *>(message)->window;
+        // Qt has just mapped the window and dropped its WM_TRANSIENT_FOR, as it does for a normal window.
+        for (const QPointer<QWidget> &window : with_strip_)
+            if (window && strip_ && window->testAttribute(Qt::WA_WState_Created) &&
+                xcb_window_t(window->winId()) == id)
+                set_transient_for(window, strip_);
+        if (watched_window(id))
+            arrange_soon();
+        break;
+    }
+    default:
+        break;
+    }
+    return false; // Qt handles every event as before
+}
+
+bool ArrangementWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    // Where the window manager keeps the strip out of its own band, it moves it below the band.
+    if (watched == strip_ && event->type() == QEvent::Move && strip_moves_count_ && strip_moves_count_())
+        arrange_soon();
+    // The strip is shown last, after a recovery question that may have held the start for long.
+    if (watched == strip_ && event->type() == QEvent::Show && !event->spontaneous())
+        settle();
+    // A view back from maximised gets its normal frame again: placed anew once the window manager has drawn
+    // it.
+    if (watched != strip_ && event->type() == QEvent::WindowStateChange) {
+        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        const auto *view = static_cast<QWidget *>(watched);
+        if ((change->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+            view->windowState() == Qt::WindowNoState)
+            settle();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ArrangementWatch::arrange_soon()
+{
+    // Once settled, the windows stay where the user puts them.
+    if (pending_ || !guard_->isActive())
+        return;
+    pending_ = true;
+    // After the events at hand, which Qt reads first: its frame sizes and places are then up to date.
+    QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        if (arrange_)
+            arrange_();
+    });
+}
