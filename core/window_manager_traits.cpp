@@ -10,10 +10,12 @@ WindowManagerTraits window_manager_traits(QStringView name)
     if (name.contains(u"Mutter", Qt::CaseInsensitive) || name.contains(u"GNOME Shell", Qt::CaseInsensitive)) {
         traits.exempts_strut_owner = false;
         traits.tool_bars_have_close_box = false;
+        traits.views_rise_over_tool_windows = true;
     } else if (name.compare(u"KWin", Qt::CaseInsensitive) == 0) {
         traits.exempts_strut_owner = false;
         traits.tool_bars_have_close_box = false;
         traits.hides_utilities_of_inactive_applications = true;
+        traits.views_rise_over_tool_windows = true;
     }
     return traits;
 }

@@ -16,6 +16,10 @@ struct WindowManagerTraits
     // Utility windows are hidden while a window the window manager takes for another application is active
     // (KWin's default), unless that window is transient for the utilities' main window.
     bool hides_utilities_of_inactive_applications = false;
+    // A tool window is kept above its own main window only: the editor, a window of its own, rose over an
+    // open wizard when clicked (mutter, KWin). Openbox and xfwm4 keep a program's tool windows above all of
+    // it.
+    bool views_rise_over_tool_windows = false;
 };
 
 // The traits of the window manager named `name` (the _NET_WM_NAME of its supporting window); an unknown or

@@ -110,11 +110,14 @@ void ArrangementWatch::watch(const QList<QWidget *> &windows)
 
 void ArrangementWatch::watch_views(const QList<QWidget *> &views)
 {
-    const bool with_strip = running_window_manager().hides_utilities_of_inactive_applications;
+    const zarvik::WindowManagerTraits traits = running_window_manager();
+    const bool with_strip = traits.hides_utilities_of_inactive_applications;
     for (QWidget *view : views) {
         if (!view)
             continue;
         view->installEventFilter(this);
+        if (traits.views_rise_over_tool_windows)
+            under_dialogs_.append(view);
         if (!with_strip)
             continue;
         with_strip_.append(view);
@@ -141,6 +144,27 @@ QWidget *ArrangementWatch::watched_window(quint32 id) const
     return nullptr;
 }
 
+QWidget *ArrangementWatch::dialog_window(quint32 id) const
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        const Qt::WindowType type = window->windowType();
+        if (type == Qt::Tool && window != strip_ && !watched_.contains(window) &&
+            window->testAttribute(Qt::WA_WState_Created) && quint32(window->winId()) == id)
+            return window;
+    }
+    return nullptr;
+}
+
+void ArrangementWatch::keep_dialogs_over(QWidget *view)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        if (window->isVisible() && window->testAttribute(Qt::WA_WState_Created) &&
+            dialog_window(quint32(window->winId())))
+            set_transient_for(window, view);
+}
+
 bool ArrangementWatch::nativeEventFilter(const QByteArray &event_type, void *message, qintptr * /*result*/)
 {
     if (event_type != "xcb_generic_event_t")
@@ -164,6 +188,16 @@ bool ArrangementWatch::nativeEventFilter(const QByteArray &event_type, void *mes
             if (window && strip_ && window->testAttribute(Qt::WA_WState_Created) &&
                 xcb_window_t(window->winId()) == id)
                 set_transient_for(window, strip_);
+        // Where a tool window stays above its own main window only, a click in the editor hid an open wizard:
+        // the wizards and the other tool windows are made the shown view's.
+        for (const QPointer<QWidget> &view : under_dialogs_)
+            if (view && view->testAttribute(Qt::WA_WState_Created) && xcb_window_t(view->winId()) == id)
+                keep_dialogs_over(view);
+        if (!under_dialogs_.isEmpty())
+            if (QWidget *dialog = dialog_window(id))
+                for (const QPointer<QWidget> &view : under_dialogs_)
+                    if (view && view->isVisible())
+                        set_transient_for(dialog, view);
         if (watched_window(id))
             arrange_soon();
         break;

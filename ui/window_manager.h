@@ -30,7 +30,8 @@ void set_transient_for(QWidget *window, const QWidget *main);
 // comes back from maximised (its normal frame returns); a guard then arranges once more, for window managers
 // that tell nothing, and the settling ends: later, the windows stay where the user put them. Under a window
 // manager that hides utility windows while an unrelated window is active, the watch also keeps the editor and
-// the browser view transient for the strip, at every map.
+// the browser view transient for the strip; where a tool window stays above its own main window only, the
+// wizards and dialogs are made transient for the view shown, at every map.
 class ArrangementWatch : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
@@ -58,6 +59,11 @@ private:
     void settle();
     void arrange_soon();
     QWidget *watched_window(quint32 id) const;
+    // A wizard or dialog of ours (a tool window that is not watched: not a palette) with that X11 window.
+    QWidget *dialog_window(quint32 id) const;
+    // Makes every shown wizard and dialog transient for `view`, just mapped.
+    void keep_dialogs_over(QWidget *view);
+    QList<QPointer<QWidget>> under_dialogs_; // the views, where the wizards and dialogs are made theirs
     QPointer<QWidget> strip_;
     std::function<void()> arrange_;
     std::function<bool()> strip_moves_count_;

@@ -112,13 +112,14 @@ void TestLayout::window_manager_traits_data()
     QTest::addColumn<bool>("exempts_strut_owner");
     QTest::addColumn<bool>("tool_bars_have_close_box");
     QTest::addColumn<bool>("hides_utilities");
-    QTest::newRow("openbox") << u"Openbox"_s << true << true << false;
-    QTest::newRow("xfwm4") << u"Xfwm4"_s << true << true << false;
-    QTest::newRow("mutter") << u"Mutter"_s << false << false << false;
-    QTest::newRow("GNOME Shell") << u"GNOME Shell"_s << false << false << false;
-    QTest::newRow("Cinnamon's fork") << u"Mutter (Muffin)"_s << false << false << false;
-    QTest::newRow("KWin") << u"KWin"_s << false << false << true;
-    QTest::newRow("none known") << QString() << true << true << false;
+    QTest::addColumn<bool>("views_rise");
+    QTest::newRow("openbox") << u"Openbox"_s << true << true << false << false;
+    QTest::newRow("xfwm4") << u"Xfwm4"_s << true << true << false << false;
+    QTest::newRow("mutter") << u"Mutter"_s << false << false << false << true;
+    QTest::newRow("GNOME Shell") << u"GNOME Shell"_s << false << false << false << true;
+    QTest::newRow("Cinnamon's fork") << u"Mutter (Muffin)"_s << false << false << false << true;
+    QTest::newRow("KWin") << u"KWin"_s << false << false << true << true;
+    QTest::newRow("none known") << QString() << true << true << false << false;
 }
 
 void TestLayout::window_manager_traits()
@@ -128,6 +129,7 @@ void TestLayout::window_manager_traits()
     QTEST(traits.exempts_strut_owner, "exempts_strut_owner");
     QTEST(traits.tool_bars_have_close_box, "tool_bars_have_close_box");
     QTEST(traits.hides_utilities_of_inactive_applications, "hides_utilities");
+    QTEST(traits.views_rise_over_tool_windows, "views_rise");
 }
 
 void TestLayout::whole_logical_size_data()

@@ -143,6 +143,13 @@ ours+=("$wizard")
 click_in "$editor" 300 300
 page_got b || fail "the keys typed into the editor did not reach the page"
 all_shown "${palettes[@]}" "$wizard" || fail "palettes or the wizard left the screen while typing in the editor"
+above() { # window $1 stands above window $2 in the window manager's stacking order
+  local order
+  order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# *//; s/, */ /g')
+  order=${order#*"$(printf '0x%x' "$2")"}
+  [[ " $order " == *" $(printf '0x%x' "$1") "* ]]
+}
+above "$wizard" "$editor" || fail "a click in the editor put it over the wizard"
 
 check=find_window
 click_in "$strip" 130 34 # the tool bar's find button
