@@ -35,10 +35,15 @@ void EditorLayout::set_font(const QFont &font)
     drawing_font_.setKerning(false);
     drawing_font_.setStyleStrategy(
         QFont::StyleStrategy(drawing_font_.styleStrategy() | QFont::PreferNoShaping));
-    // A letter with combining marks is drawn shaped, so that the marks stand on it where the font puts them.
-    cluster_font_ = font;
-    cluster_font_.setKerning(false);
     const QFontMetricsF metrics(drawing_font_);
+    // A letter with combining marks is drawn shaped where a lone mark takes room of its own unshaped (the
+    // monospace faces): shaped, the marks stand on the letter. Elsewhere the face's own zero-width marks,
+    // drawn unshaped, already stand on their letters, and shaping is not to be trusted: with DejaVu Sans,
+    // Qt's shaping puts a stress mark on a Cyrillic letter a line or more away from it.
+    const bool marks_take_room = metrics.horizontalAdvance(QStringLiteral("a\u0301")) >
+                                 metrics.horizontalAdvance(QLatin1Char('a')) + 0.5;
+    cluster_font_ = marks_take_room ? font : drawing_font_;
+    cluster_font_.setKerning(false);
     const QFontMetricsF cluster_metrics(cluster_font_);
     line_height_ = std::max(1, int(std::ceil(metrics.lineSpacing())));
     ascent_ = int(std::ceil(metrics.ascent()));

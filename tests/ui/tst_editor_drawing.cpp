@@ -20,6 +20,8 @@ private slots:
     void cleanup();
     void a_line_is_drawn_as_qt_lays_it_out_data();
     void a_line_is_drawn_as_qt_lays_it_out();
+    void a_mark_stands_on_its_letter_data();
+    void a_mark_stands_on_its_letter();
 
 private:
     EditorView *view = nullptr;
@@ -74,8 +76,13 @@ void TestEditorDrawing::a_line_is_drawn_as_qt_lays_it_out_data()
     for (const QString &family : {u"DejaVu Sans Mono"_s, u"DejaVu Sans"_s}) {
         for (const bool coloured : {false, true}) {
             const QString kind = family + (coloured ? u", coloured: "_s : u", plain: "_s);
-            QTest::newRow(qPrintable(kind + u"stress mark"_s)) << family << coloured << stressed;
-            QTest::newRow(qPrintable(kind + u"Latin accents"_s)) << family << coloured << latin;
+            // In the proportional face the editor draws marks unshaped, where Qt's own layout shapes them
+            // (and puts a stress mark on a Cyrillic letter far from it): a_mark_stands_on_its_letter holds
+            // the editor to where the marks belong there.
+            if (family.endsWith(u"Mono")) {
+                QTest::newRow(qPrintable(kind + u"stress mark"_s)) << family << coloured << stressed;
+                QTest::newRow(qPrintable(kind + u"Latin accents"_s)) << family << coloured << latin;
+            }
             QTest::newRow(qPrintable(kind + u"Russian"_s)) << family << coloured << russian;
             QTest::newRow(qPrintable(kind + u"emoji"_s)) << family << coloured << emoji;
         }
@@ -150,6 +157,61 @@ void TestEditorDrawing::a_line_is_drawn_as_qt_lays_it_out()
         difference = first_difference(ours, repainted, second_line);
         QVERIFY2(difference.isEmpty(), qPrintable(u"column %1: %2"_s.arg(column).arg(difference)));
     }
+}
+
+void TestEditorDrawing::a_mark_stands_on_its_letter_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<QString>("mark");
+    for (const QString &family : {u"DejaVu Sans Mono"_s, u"DejaVu Sans"_s}) {
+        QTest::newRow(qPrintable(family + u": stress on и"_s)) << family << u"и"_s << u"\u0301"_s;
+        QTest::newRow(qPrintable(family + u": stress on а"_s)) << family << u"а"_s << u"\u0301"_s;
+        QTest::newRow(qPrintable(family + u": acute on e"_s)) << family << u"e"_s << u"\u0301"_s;
+        QTest::newRow(qPrintable(family + u": diaeresis on i"_s)) << family << u"i"_s << u"\u0308"_s;
+    }
+}
+
+// The ink a mark adds to a word's last letter lies within that letter's place on the line: not on another
+// line, not beside the letter.
+void TestEditorDrawing::a_mark_stands_on_its_letter()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, letter);
+    QFETCH(QString, mark);
+    QVERIFY2(QFontDatabase::families().contains(family), qPrintable(family + u" is not installed"_s));
+    QFont font(family);
+    font.setPixelSize(16);
+    view->setFont(font);
+    view->set_markup_colouring(false);
+    const QString word = u"<p>страниц"_s + letter;
+    auto picture = [this](const QString &line) {
+        view->set_text(u"first\n"_s + line + u"\nlast"_s);
+        view->clearFocus();
+        QImage image(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        view->viewport()->render(&image);
+        return image;
+    };
+    const QImage plain = picture(word);
+    const QImage marked = picture(word + mark);
+
+    const qsizetype at = view->buffer().line_start(1) + word.size() - 1;
+    const QRect place = view->position_rect(at).united(view->position_rect(at + 1 + mark.size()));
+    QRect ink;
+    for (int y = 0; y < marked.height(); ++y)
+        for (int x = 0; x < marked.width(); ++x)
+            if (marked.pixel(x, y) != plain.pixel(x, y))
+                ink |= QRect(x, y, 1, 1);
+    QVERIFY2(!ink.isEmpty(), "the mark left no ink");
+    QVERIFY2(place.adjusted(-2, 0, 2, 0).contains(ink),
+             qPrintable(u"the mark's ink %1,%2 %3x%4 is outside its letter's place %5,%6 %7x%8"_s.arg(ink.x())
+                            .arg(ink.y())
+                            .arg(ink.width())
+                            .arg(ink.height())
+                            .arg(place.x())
+                            .arg(place.y())
+                            .arg(place.width())
+                            .arg(place.height())));
 }
 
 ZARVIK_TEST_MAIN(TestEditorDrawing)
