@@ -13,6 +13,8 @@ for tool in Xvfb xdotool xwininfo import timeout; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
 done
 
+# shellcheck source=tests/shell_common.sh
+source "$(dirname "$0")/../shell_common.sh"
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 build_dir=$(cd "$2" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/zarvik-edges-XXXXXX")
@@ -64,15 +66,6 @@ start_program() {
   pid=$!
 }
 
-# The id of the first visible window whose title matches, waiting up to 20 s; empty when none comes.
-find_window() {
-  local id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-    [ -n "$id" ] && echo "$id" && return 0
-    sleep 0.1
-  done
-}
 
 # Clicks into the editor and waits for its keyboard focus.
 focus_editor() {

@@ -6,8 +6,8 @@ program=$1
 build_dir=$2
 work=$3
 wm=$4
-# shellcheck source=tests/wm/wm_common.sh
-source "$(dirname "$0")/wm_common.sh"
+# shellcheck source=tests/shell_common.sh
+source "$(dirname "$0")/../shell_common.sh"
 private_home "$work"
 state=$XDG_STATE_HOME/zarvik
 
@@ -58,14 +58,11 @@ window_titled() { # pid title: the id, waiting up to 10 s
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 rectangle() { xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
   /^ +Width:/ { w = $NF } /^ +Height:/ { h = $NF } END { print x, y, w, h }'; }
-wait_until() { # seconds command...: true once the command succeeds
-  local tries=$(($1 * 10))
-  shift
-  for _ in $(seq "$tries"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
+below_strip() {
+  local top strip_top strip_height
+  read -r _ top _ _ <<<"$(rectangle "$1")"
+  read -r _ strip_top _ strip_height <<<"$(rectangle "$strip")"
+  [ "$top" -ge $((strip_top + strip_height)) ]
 }
 all_viewable() { local id; for id in "$@"; do viewable "$id" || return 1; done; }
 none_viewable() { local id; for id in "$@"; do viewable "$id" && return 1; done; return 0; }
@@ -128,12 +125,13 @@ browser_view() { # the window with the editor's caption that is not the editor, 
   return 1
 }
 wait_until 20 browser_view >/dev/null
-# The engine's first page gives the view a new native window (a GL surface): look again once it has settled.
-sleep 2
-browser=$(browser_view)
-[ -n "$browser" ] || fail "the browser view did not appear"
-[ "$(rectangle "$browser")" = "$editor_rectangle" ] ||
+# The engine's first page gives the view a new native window (a GL surface), which may stand elsewhere for a
+# moment: the view is looked for again until one stands where the editor stood.
+browser_in_place() { local id; id=$(browser_view) && [ "$(rectangle "$id")" = "$editor_rectangle" ]; }
+if ! wait_until 5 browser_in_place; then
+  browser=$(browser_view) || fail "the browser view did not appear"
   fail "the browser view stands at $(rectangle "$browser"), the editor at $editor_rectangle"
+fi
 click_in "$strip" 68 74 # Редактор
 wait_until 5 viewable "$editor" || fail "Редактор did not bring the editor back"
 
@@ -144,9 +142,7 @@ for how in maximise minimise; do
     wmctrl -i -r "$editor" -b add,maximized_vert,maximized_horz
     sleep 1
     # The strip's band stays clear: the maximised editor stands below it.
-    read -r _ top _ _ <<<"$(rectangle "$editor")"
-    read -r _ strip_top _ strip_height <<<"$(rectangle "$strip")"
-    [ "$top" -ge $((strip_top + strip_height)) ] || fail "the maximised editor covers the strip"
+    below_strip "$editor" || fail "the maximised editor covers the strip"
   else
     xdotool windowminimize "$editor"
     wait_until 5 bash -c "! xwininfo -id $editor | grep -q IsViewable" || fail "the editor did not minimise"

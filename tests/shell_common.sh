@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# What the shell tests share, sourced by their step scripts: a private home for the program, a window manager
+# started and waited for, and waits on conditions in place of fixed pauses. The sourcing script defines fail().
+
+# Gives the program a home, state and runtime folder of its own under $1.
+private_home() {
+  mkdir -p "$1/home" "$1/state" "$1/runtime"
+  chmod 700 "$1/runtime"
+  export HOME=$1/home XDG_STATE_HOME=$1/state XDG_RUNTIME_DIR=$1/runtime
+}
+
+# Waits up to $1 seconds (a whole number) for the command in the other arguments to succeed, trying it every
+# tenth of a second; true once it has.
+wait_until() {
+  local tries=$(($1 * 10))
+  shift
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The first visible window whose name matches the extended expression $1, once there is one; waits up to $2
+# seconds (20 unless given). Prints its id; false when none came.
+find_window() {
+  local id
+  for _ in $(seq $((${2:-20} * 10))); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+    [ -n "$id" ] && echo "$id" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to five seconds for window $1 to have the keyboard focus; fails naming it as $2 otherwise.
+wait_for_focus() {
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2 does not have the keyboard focus"
+}
+
+window_manager_running() { wmctrl -m >/dev/null 2>&1; }
+
+# Starts window manager $1 (openbox or xfwm4), its log in $2; sets wm_pid and returns once it manages the
+# screen. xfwm4 keeps its settings behind D-Bus; openbox needs nothing.
+start_window_manager() {
+  if [ "$1" = xfwm4 ]; then
+    dbus-run-session -- xfwm4 --compositor=off >"$2" 2>&1 &
+  else
+    openbox >"$2" 2>&1 &
+  fi
+  # shellcheck disable=SC2034 # read by the sourcing script
+  wm_pid=$!
+  wait_until 10 window_manager_running || fail "the window manager did not start"
+}
