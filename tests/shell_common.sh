@@ -42,6 +42,12 @@ wait_for_focus() {
   fail "$2 does not have the keyboard focus"
 }
 
+# Clicks at $1 $2 on the screen. A synced move waits until the pointer has moved, and when it stands there
+# already that wait runs for many seconds: the pointer steps one pixel aside first, so that the move always moves.
+click_at() {
+  xdotool mousemove "$(($1 + 1))" "$2" mousemove --sync "$1" "$2" click 1
+}
+
 window_manager_running() { wmctrl -m >/dev/null 2>&1; }
 
 # Starts window manager $1 (openbox or xfwm4), its log in $2; sets wm_pid and returns once it manages the

@@ -72,7 +72,7 @@ focus_editor() {
   local editor
   editor=$(find_window '^\[Безымянный\]$')
   [ -n "$editor" ] || fail "the editor did not appear"
-  xdotool mousemove --sync 600 600 click 1
+  click_at 600 600
   for _ in $(seq 50); do
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$editor" ] && return 0
     sleep 0.1

@@ -82,10 +82,6 @@ find_other_window() {
   done
 }
 
-click_at() {
-  xdotool mousemove --sync "$1" "$2" click 1
-}
-
 # Prints where two texts differ, with tabs, line ends and carriage returns made visible.
 show_difference() {
   diff -u --label expected --label actual <(cat -A "$1") <(cat -A "$2") >&2
