@@ -13,8 +13,8 @@ for tool in Xvfb xdotool xwininfo import timeout; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
 done
 
-# shellcheck source=tests/shell_common.sh
-source "$(dirname "$0")/../shell_common.sh"
+# shellcheck source=tests/wm/wm_common.sh
+source "$(dirname "$0")/../wm/wm_common.sh"
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 build_dir=$(cd "$2" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/zarvik-edges-XXXXXX")

@@ -31,8 +31,8 @@ if [ -z "${ZARVIK_SEARCH_END_INSIDE:-}" ]; then
 fi
 
 work=$ZARVIK_SEARCH_END_INSIDE
-# shellcheck source=tests/shell_common.sh
-source "$script_dir/../shell_common.sh"
+# shellcheck source=tests/wm/wm_common.sh
+source "$script_dir/../wm/wm_common.sh"
 private_home "$work"
 recovery=$XDG_STATE_HOME/zarvik/tmp.tmp
 mkdir -p "$work/documents"

@@ -7,8 +7,8 @@ program=$1
 build_dir=$2
 work=$3
 script_dir=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tests/shell_common.sh
-source "$script_dir/../shell_common.sh"
+# shellcheck source=../wm/wm_common.sh
+source "$script_dir/../wm/wm_common.sh"
 documents=$work/documents
 mkdir -p "$documents" "$work/expected"
 private_home "$work"

@@ -11,8 +11,8 @@ documents=$work/documents
 recovery=$XDG_STATE_HOME/zarvik/tmp.tmp
 expected=$work/expected
 mkdir -p "$expected"
-# shellcheck source=tests/shell_common.sh
-source "$script_dir/../shell_common.sh"
+# shellcheck source=tests/wm/wm_common.sh
+source "$script_dir/../wm/wm_common.sh"
 
 step=0
 pid=

@@ -23,8 +23,8 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-# shellcheck source=tests/shell_common.sh
-source "$script_dir/../shell_common.sh"
+# shellcheck source=tests/wm/wm_common.sh
+source "$script_dir/../wm/wm_common.sh"
 private_home "$ZARVIK_UNDER_OPENBOX"
 start_window_manager openbox "$ZARVIK_UNDER_OPENBOX/openbox.log"
 "$@"

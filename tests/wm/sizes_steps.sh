@@ -11,8 +11,8 @@ work=$3
 name=$4
 scale=$5
 shift 5
-# shellcheck source=tests/shell_common.sh
-source "$(dirname "$0")/../shell_common.sh"
+# shellcheck source=tests/wm/wm_common.sh
+source "$(dirname "$0")/wm_common.sh"
 private_home "$work"
 
 pid=

@@ -6,8 +6,8 @@ program=$1
 build_dir=$2
 work=$3
 wm=$4
-# shellcheck source=tests/shell_common.sh
-source "$(dirname "$0")/../shell_common.sh"
+# shellcheck source=tests/wm/wm_common.sh
+source "$(dirname "$0")/wm_common.sh"
 private_home "$work"
 state=$XDG_STATE_HOME/zarvik
 

@@ -5,8 +5,8 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-# shellcheck source=tests/shell_common.sh
-source "$(dirname "$0")/../shell_common.sh"
+# shellcheck source=../wm/wm_common.sh
+source "$(dirname "$0")/../wm/wm_common.sh"
 log=$(mktemp "${TMPDIR:-/tmp}/zarvik-xcb-wm-XXXXXX")
 trap 'rm -f "$log"' EXIT
 start_window_manager openbox "$log"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# What the shell tests share, sourced by their step scripts: a private home for the program, a window manager
-# started and waited for, and waits on conditions in place of fixed pauses. The sourcing script defines fail().
+# What the window-manager runs share, sourced by their step scripts: a private home for the program, and a
+# window manager started and waited for. The sourcing script defines fail().
 
 # Gives the program a home, state and runtime folder of its own under $1.
 private_home() {
@@ -8,6 +8,26 @@ private_home() {
   chmod 700 "$1/runtime"
   export HOME=$1/home XDG_STATE_HOME=$1/state XDG_RUNTIME_DIR=$1/runtime
 }
+
+# Starts window manager $1 (openbox or xfwm4), its log in $2; sets wm_pid and returns once it manages the
+# screen. xfwm4 keeps its settings behind D-Bus; openbox needs nothing.
+start_window_manager() {
+  if [ "$1" = xfwm4 ]; then
+    dbus-run-session -- xfwm4 --compositor=off >"$2" 2>&1 &
+  else
+    openbox >"$2" 2>&1 &
+  fi
+  # shellcheck disable=SC2034 # read by the sourcing script
+  wm_pid=$!
+  for _ in $(seq 100); do
+    wmctrl -m >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "the window manager did not start"
+}
+
+# What every shell test that drives an X server shares (the end-to-end runs source this file too): waits on a
+# condition, which return as soon as it holds, in place of fixed pauses.
 
 # Waits up to $1 seconds (a whole number) for the command in the other arguments to succeed, trying it every
 # tenth of a second; true once it has.
@@ -46,19 +66,4 @@ wait_for_focus() {
 # already that wait runs for many seconds: the pointer steps one pixel aside first, so that the move always moves.
 click_at() {
   xdotool mousemove "$(($1 + 1))" "$2" mousemove --sync "$1" "$2" click 1
-}
-
-window_manager_running() { wmctrl -m >/dev/null 2>&1; }
-
-# Starts window manager $1 (openbox or xfwm4), its log in $2; sets wm_pid and returns once it manages the
-# screen. xfwm4 keeps its settings behind D-Bus; openbox needs nothing.
-start_window_manager() {
-  if [ "$1" = xfwm4 ]; then
-    dbus-run-session -- xfwm4 --compositor=off >"$2" 2>&1 &
-  else
-    openbox >"$2" 2>&1 &
-  fi
-  # shellcheck disable=SC2034 # read by the sourcing script
-  wm_pid=$!
-  wait_until 10 window_manager_running || fail "the window manager did not start"
 }
