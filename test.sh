@@ -1,48 +1,42 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and checks everything headless; non-zero on any failure:
-#   - every test in the ordinary build (build/);
-#   - the core and window tests again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/);
-#   - a short fuzz run of the open/save round trip under the same sanitizers (build-fuzz/);
-#   - static analysis of our sources: clang-tidy over core/, check/ and ui/ (scripts/analyse.sh --all adds the
-#     rest), and clazy, which runs inside the clang builds (build-asan/, build-fuzz/) as they compile.
-# Each build folder is built incrementally. The analysis runs at the lowest priority beside the fuzz run and the
-# tests, which mostly wait on windows, timers and the browser engine: it takes the processor time they leave.
+# Installs what is missing, builds, and checks everything headless; non-zero on any failure. The builds are the
+# presets of CMakePresets.json, each in its own folder and built incrementally:
+#   - default (build/): every test;
+#   - asan (build-asan/): the core and window tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   - fuzz (build-fuzz/): a short fuzz run of the open/save round trip under the same sanitizers;
+#   - lint (build-lint/, its workflow): clang-tidy and clazy on every file as it compiles; only what changed since
+#     it passed is analysed again;
+# and the sources' layout is checked against .clang-format.
+# The analysis runs at the lowest priority beside the fuzz run and the tests, which mostly wait on windows, timers
+# and the browser engine: it takes the processor time they leave.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
-build_dir=${ZARVIK_BUILD_DIR:-build}
-sanitize_dir=${ZARVIK_SANITIZE_BUILD_DIR:-build-asan}
-fuzz_dir=${ZARVIK_FUZZ_BUILD_DIR:-build-fuzz}
 started=$SECONDS
 
-configure() {
-  local dir=$1
-  shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-}
+for preset in default asan fuzz; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+done
 
-configure "$build_dir" -DZARVIK_BUILD_BENCH=OFF
-cmake --build "$build_dir"
-# clang, like the fuzz build, so that both sanitized builds use one runtime; clazy checks each file as it is
-# compiled. The benchmark program is built here, so that it keeps compiling and clazy sees it too.
-configure "$sanitize_dir" -DCMAKE_CXX_COMPILER=clang++ -DZARVIK_SANITIZE=ON -DZARVIK_CLAZY=ON \
-  -DZARVIK_BUILD_BENCH=ON
-cmake --build "$sanitize_dir"
-ZARVIK_FUZZ_BUILD_DIR=$fuzz_dir bash fuzz/run.sh --build-only
-
-# The analysis reads all three builds' compile commands and clazy's findings; it ends with the last check.
 kill_tree() { # a process and all of its descendants
   local child
   for child in $(pgrep -P "$1"); do kill_tree "$child"; done
   kill "$1" 2>/dev/null || true
 }
-nice -n 19 scripts/analyse.sh "$build_dir" "$sanitize_dir" "$fuzz_dir" >"$build_dir/analysis.log" 2>&1 &
+nice -n 19 cmake --workflow --preset lint >build/lint.log 2>&1 &
 analysis=$!
 trap 'kill_tree "$analysis"' EXIT
+# The analysis' findings, or its last lines when it fails otherwise; a clean run says only that.
 analysis_result() {
   local status=0
   wait "$analysis" || status=$?
-  cat "$build_dir/analysis.log"
+  if ((status)); then
+    grep -E ': (error|warning): |^clazy: |^FAILED: ' build/lint.log || tail -30 build/lint.log
+    echo "Static analysis: findings above (the whole log in build/lint.log)."
+  else
+    echo "Static analysis: no finding."
+  fi
   return "$status"
 }
 
@@ -63,15 +57,17 @@ check() {
 }
 
 fuzz_run() {
-  ZARVIK_FUZZ_BUILD_DIR=$fuzz_dir bash fuzz/run.sh --run-only 20 >"$build_dir/fuzz.log" 2>&1 ||
-    { tail -50 "$build_dir/fuzz.log"; return 1; }
-  echo "No failure (log in $build_dir/fuzz.log)."
+  bash fuzz/run.sh --run-only 20 >build/fuzz.log 2>&1 || { tail -50 build/fuzz.log; return 1; }
+  echo "No failure (log in build/fuzz.log)."
+}
+layout() {
+  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror && echo "Every source as .clang-format lays it out."
 }
 
+check "layout of the sources (clang-format)" layout
 check "fuzz run of the open/save round trip, sanitized" fuzz_run
-# Two tests at a time: most of them wait on windows, timers and the browser engine rather than compute.
-check "core and window tests, sanitized" ctest --test-dir "$sanitize_dir" --output-on-failure --timeout 600 -j2
-check "all tests" ctest --test-dir "$build_dir" --output-on-failure --timeout 600 -j2
+check "core and window tests, sanitized" ctest --preset asan
+check "all tests" ctest --preset default
 check "static analysis (clang-tidy, clazy), the part left after the tests" analysis_result
 
 echo

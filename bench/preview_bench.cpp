@@ -106,15 +106,13 @@ private:
 // Waits for `view` to report a load; false when it failed or took past the limit.
 bool wait_loaded(QWebEngineView *view)
 {
+    // The loop's exit code carries the outcome, so that no lambda holds a reference to a local.
     QEventLoop loop;
-    bool ok = false;
-    QObject::connect(view, &QWebEngineView::loadFinished, &loop, [&](bool success) {
-        ok = success;
-        loop.quit();
-    });
-    QTimer::singleShot(std::chrono::minutes(5), &loop, &QEventLoop::quit);
-    loop.exec();
-    return ok;
+    QEventLoop *const waiting = &loop;
+    QObject::connect(view, &QWebEngineView::loadFinished, &loop,
+                     [waiting](bool success) { waiting->exit(success ? 0 : 1); });
+    QTimer::singleShot(std::chrono::minutes(5), &loop, [waiting] { waiting->exit(1); });
+    return loop.exec() == 0;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz target with clang in its own folder and runs it for N seconds (default 20); non-zero on a crash.
-# clazy checks the sources as they compile (scripts/analyse.sh reports its findings).
+# Builds the fuzz target with clang in its own folder (the fuzz preset) and runs it for N seconds (default 20);
+# non-zero on a crash. The lint preset analyses its sources.
 #   fuzz/run.sh [--build-only | --run-only] [N]
 # --run-only leaves the build folder as it is, for a run while other tools read it.
 set -euo pipefail
@@ -13,9 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${ZARVIK_FUZZ_BUILD_DIR:-$root/build-fuzz}
 
 if [ "$steps" != --run-only ]; then
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DZARVIK_CLAZY=ON \
-    -DZARVIK_BUILD_UI=OFF -DZARVIK_BUILD_TESTS=OFF -DZARVIK_BUILD_FUZZ=ON >/dev/null
+  (cd "$root" && cmake --preset fuzz -B "$build_dir" >/dev/null)
   cmake --build "$build_dir" --target open_save_roundtrip
 fi
 [ "$steps" != --build-only ] || exit 0

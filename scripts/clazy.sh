@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The compiler launcher of a -DZARVIK_CLAZY=ON build (clang): loads clazy into the compiler as a plugin, so a
-# file is parsed once for its object and for clazy's checks.
+# The compiler launcher of a -DZARVIK_CLAZY=ON build (clang; the lint preset): loads clazy into the compiler as a
+# plugin, so a file is parsed once for its object and for clazy's checks.
 #   scripts/clazy.sh PLUGIN CHECKS HEADER_FILTER VERSION COMPILER ARG...   (as CMake sets it up)
-# A finding does not stop the build, so that the sanitized tests still run: it is recorded beside the object
-# (OBJECT.clazy), which stays until the file is compiled again, and scripts/analyse.sh reports it on every run.
+# A finding fails the file's compile and removes its object, so that every build reports it again until the file
+# compiles clean.
 set -euo pipefail
 
 plugin=$1 checks=$2 header_filter=$3
@@ -27,7 +27,9 @@ CLAZY_HEADER_FILTER=$header_filter CLAZY_IGNORE_DIRS="^(/usr/|$build_folder)" \
   "$compiler" -Xclang -load -Xclang "$plugin" -Xclang -add-plugin -Xclang clazy \
   -Xclang -plugin-arg-clazy -Xclang "$checks" "$@" 2>"$log" || status=$?
 cat "$log" >&2
-if [ -n "$object" ]; then
-  if grep -F -- '[-Wclazy-' "$log" >"$object.clazy"; then :; else rm -f "$object.clazy"; fi
+if ((status == 0)) && grep -qF -- '[-Wclazy-' "$log"; then
+  echo "clazy: findings above" >&2
+  [ -z "$object" ] || rm -f "$object"
+  status=1
 fi
 exit "$status"

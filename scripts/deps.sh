@@ -4,11 +4,11 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev lld clang-tidy clazy
+  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev lld clang-tidy clang-format clazy
   qt6-base-dev qt6-base-private-dev libxcb1-dev libtidy-dev libhunspell-dev hunspell-ru hunspell-en-us qt6-webengine-dev qt6-svg-dev qt6-translations-l10n
   libgl1-mesa-dri libglx-mesa0 xvfb xauth fonts-dejavu-core
-  poppler-utils libgtest-dev xdotool xclip x11-utils imagemagick openbox xfwm4 wmctrl dbus-daemon procps
-  mutter kwin-x11 kwin-style-breeze
+  poppler-utils xdotool xclip x11-utils imagemagick openbox xfwm4 wmctrl dbus-daemon procps
+  kwin-x11 kwin-style-breeze
   at-spi2-core python3-pyatspi
   desktop-file-utils appstream file dpkg-dev lintian
   mutter qt6-wayland

@@ -13,6 +13,8 @@ for tool in Xvfb xdotool xwininfo import timeout; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
 done
 
+# shellcheck source=tests/wm/wm_common.sh
+source "$(dirname "$0")/../wm/wm_common.sh"
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 build_dir=$(cd "$2" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/zarvik-edges-XXXXXX")
@@ -64,22 +66,13 @@ start_program() {
   pid=$!
 }
 
-# The id of the first visible window whose title matches, waiting up to 20 s; empty when none comes.
-find_window() {
-  local id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-    [ -n "$id" ] && echo "$id" && return 0
-    sleep 0.1
-  done
-}
 
 # Clicks into the editor and waits for its keyboard focus.
 focus_editor() {
   local editor
   editor=$(find_window '^\[Безымянный\]$')
   [ -n "$editor" ] || fail "the editor did not appear"
-  xdotool mousemove --sync 600 600 click 1
+  click_at 600 600
   for _ in $(seq 50); do
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$editor" ] && return 0
     sleep 0.1

@@ -57,24 +57,6 @@ fail() {
   exit 1
 }
 
-# The id of the first visible window whose title matches, waiting up to $2 tenths of a second (default 300).
-find_window() {
-  local id
-  for _ in $(seq "${2:-300}"); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-    [ -n "$id" ] && echo "$id" && return 0
-    sleep 0.1
-  done
-}
-
-wait_for_focus() {
-  for _ in $(seq 50); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$2 does not take the keyboard focus"
-}
-
 # 20 MB of short paragraphs, each with a run of 22 letters "a" before "!": (a+)+$ tries 2^22 ways at the
 # run's first letter (below the engine's match limit, so it never gives up), and as many again at each later
 # start: hours for the page.
@@ -86,7 +68,7 @@ start_window_manager openbox "$work/openbox.log"
 step="open the page"
 (cd "$work/documents" && exec "$program" "$page") >>"$work/program.log" 2>&1 &
 pid=$!
-editor=$(find_window 'runaway\.html\]$')
+editor=$(find_window 'runaway\.html\]$' 30)
 [ -n "$editor" ] || fail "the editor did not show the page"
 xdotool windowactivate --sync "$editor" 2>/dev/null
 wait_for_focus "$editor" "the editor"
@@ -97,7 +79,7 @@ xdotool key ctrl+Home
 xdotool type --delay 30 "$typed"
 sleep 0.3
 xdotool key ctrl+h
-replace=$(find_window '^Замена$' 100)
+replace=$(find_window '^Замена$' 10)
 [ -n "$replace" ] || fail "Ctrl+H did not open the replace window"
 wait_for_focus "$replace" "the replace window"
 # The find field has the keys; four Tabs reach "Регулярное выражение", Space ticks it, Enter finds.
@@ -139,7 +121,7 @@ pid=
 step="the next start"
 (cd "$work/documents" && exec "$program") >>"$work/program.log" 2>&1 &
 pid=$!
-question=$(find_window '^zarvik$' 200)
+question=$(find_window '^zarvik$' 20)
 [ -n "$question" ] || fail "no recovery question at the next start"
 xdotool windowactivate --sync "$question" 2>/dev/null
 wait_for_focus "$question" "the recovery question"

@@ -44,16 +44,6 @@ visible_windows() {
   xdotool search --onlyvisible --name '.' 2>/dev/null | sort
 }
 
-# The id of the first visible window whose title matches, waiting up to 20 s; empty when none comes.
-find_window() {
-  local id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-    [ -n "$id" ] && echo "$id" && return 0
-    sleep 0.1
-  done
-}
-
 # The id of a visible window that was not among $1 (a list from visible_windows), waiting up to 10 s. Titles
 # are not used: a question may carry the program's name, as the strip does.
 new_window() {
@@ -63,25 +53,6 @@ new_window() {
     [ -n "$id" ] && echo "$id" && return 0
     sleep 0.1
   done
-}
-
-wait_for_focus() {
-  for _ in $(seq 50); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$2 does not have the keyboard focus"
-}
-
-# Waits up to $2 tenths of a second for the command in the other arguments to succeed.
-wait_until() {
-  local tenths=$1
-  shift
-  for _ in $(seq "$tenths"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
 }
 
 # Clicks into the editor (its caption is $1) and waits for its keyboard focus; sets editor.
@@ -129,7 +100,7 @@ expect_question() {
   [ -n "$question" ] || fail "$1 asked nothing"
   wait_for_focus "$question" "the question after $1"
   xdotool key "$2"
-  wait_until 50 window_gone "$question" || fail "the question after $1 did not close"
+  wait_until 5 window_gone "$question" || fail "the question after $1 did not close"
 }
 
 # Opens the dialog with keys $1, waits for it, types the name $2 and Enter; sets dialog.
@@ -169,7 +140,7 @@ start_program
 focus_editor '^\[Безымянный\]$'
 printf '%s' "$pasted" | xclip -selection clipboard
 xdotool key ctrl+End ctrl+v
-wait_until 30 grep -q 'Абзац 60' "$recovery" || fail "no recovery copy 3 s after the paste"
+wait_until 3 grep -q 'Абзац 60' "$recovery" || fail "no recovery copy 3 s after the paste"
 stop_program
 answer_recovery_question Return
 focus_editor '^\[Безымянный\]$'
@@ -179,11 +150,11 @@ stop_program
 # 2. 24 letters, 3 s, a kill: offered too. (The restored text is declined first: the template again.)
 step=letters
 answer_recovery_question Escape
-wait_until 50 test ! -e "$recovery" || fail "declining left the recovery file"
+wait_until 5 test ! -e "$recovery" || fail "declining left the recovery file"
 focus_editor '^\[Безымянный\]$'
 xdotool key ctrl+End
 xdotool type --delay 20 "$letters"
-wait_until 30 cmp -s "$work/expected/letters.crlf" "$recovery" || fail "no recovery copy 3 s after 24 letters"
+wait_until 3 cmp -s "$work/expected/letters.crlf" "$recovery" || fail "no recovery copy 3 s after 24 letters"
 stop_program
 answer_recovery_question Return
 focus_editor '^\[Безымянный\]$'
@@ -193,7 +164,7 @@ expect_editor_text "$work/expected/letters.txt" "the 24 letters, restored"
 step=cancel
 before=$(visible_windows)
 use_file_dialog ctrl+o "$documents/lf.html"
-wait_until 50 window_gone "$dialog" || fail "the open dialog stayed"
+wait_until 5 window_gone "$dialog" || fail "the open dialog stayed"
 question=$(new_window "$before")
 [ -n "$question" ] || fail "Open over modified text asked nothing"
 xdotool key Escape
@@ -207,12 +178,12 @@ expect_editor_text "$work/expected/letters.txt" "the text after New's Отмен
 step=save-then-open
 before=$(visible_windows)
 use_file_dialog ctrl+o "$documents/lf.html"
-wait_until 50 window_gone "$dialog" || fail "the open dialog stayed"
+wait_until 5 window_gone "$dialog" || fail "the open dialog stayed"
 question=$(new_window "$before")
 [ -n "$question" ] || fail "Open over modified text asked nothing"
 wait_for_focus "$question" "the save question"
 use_file_dialog Return restored
-wait_until 50 cmp -s "$work/expected/letters.crlf" "$documents/restored.html" ||
+wait_until 5 cmp -s "$work/expected/letters.crlf" "$documents/restored.html" ||
   fail "Сохранить did not save the text as restored.html"
 focus_editor "^\\[$documents/lf.html\\]\$"
 
@@ -226,7 +197,7 @@ cmp -s "$work/expected/lf.html" "$documents/lf.html" || fail "Undo after Open br
 xdotool key ctrl+End
 xdotool type x
 xdotool key ctrl+s
-wait_until 50 cmp -s "$work/expected/lf-saved.html" "$documents/lf.html" ||
+wait_until 5 cmp -s "$work/expected/lf-saved.html" "$documents/lf.html" ||
   fail "the saved LF file is $(cat -A "$documents/lf.html")"
 
 # 6. Save As onto an existing file asks; the answer No (Enter) keeps it, and Esc leaves the dialog.
@@ -255,7 +226,7 @@ shown() {
   done
   return 1
 }
-wait_until 100 shown || fail "<html lang=\"ru\"> was not previewed"
+wait_until 10 shown || fail "<html lang=\"ru\"> was not previewed"
 xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$page_editor" && fail "the editor is still shown"
 
 # 8. The recovery copy cannot be written (a folder in its place) while the page is shown: its notice stands
@@ -275,7 +246,7 @@ notice_shown() {
   done
   [ -n "$notice" ] && shown
 }
-wait_until 100 notice_shown || fail "no notice about the recovery copy"
+wait_until 10 notice_shown || fail "no notice about the recovery copy"
 stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | cut -d'#' -f2)
 # Where a window stands from the bottom of the stacking order.
 position() {

@@ -11,6 +11,8 @@ documents=$work/documents
 recovery=$XDG_STATE_HOME/zarvik/tmp.tmp
 expected=$work/expected
 mkdir -p "$expected"
+# shellcheck source=tests/wm/wm_common.sh
+source "$script_dir/../wm/wm_common.sh"
 
 step=0
 pid=
@@ -68,15 +70,6 @@ expect_geometry() {
   fail "$what stands at $got (left top width height), expected $want"
 }
 
-# Waits up to 5 s for the window to hold the X keyboard focus, so typed keys cannot go elsewhere.
-wait_for_focus() {
-  local id=$1 what=$2
-  for _ in $(seq 50); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && return 0
-    sleep 0.1
-  done
-  fail "$what does not have the keyboard focus"
-}
 
 # Like find_window, but ignores one window (a menu popup that carries the program's name too).
 find_other_window() {
@@ -87,10 +80,6 @@ find_other_window() {
     done
     sleep 0.1
   done
-}
-
-click_at() {
-  xdotool mousemove --sync "$1" "$2" click 1
 }
 
 # Prints where two texts differ, with tabs, line ends and carriage returns made visible.

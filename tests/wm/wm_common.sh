@@ -49,7 +49,10 @@ window_titled() { # pid title: the id, waiting up to 10 s
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 rectangle() { xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
   /^ +Width:/ { w = $NF } /^ +Height:/ { h = $NF } END { print x, y, w, h }'; }
-wait_until() { # seconds command...: true once the command succeeds
+# Waits on a condition return as soon as it holds, in place of fixed pauses.
+# Waits up to $1 seconds (a whole number) for the command in the other arguments to succeed, trying it every
+# tenth of a second; true once it has.
+wait_until() {
   local tries=$(($1 * 10))
   shift
   for _ in $(seq "$tries"); do
@@ -64,4 +67,31 @@ none_viewable() { local id; for id in "$@"; do viewable "$id" && return 1; done;
 # the pointer steps one pixel aside first, so that the synced move always moves.
 click_in() { # window x y, in the window's own coordinates
   xdotool mousemove --window "$1" "$(($2 + 1))" "$3" mousemove --sync --window "$1" "$2" "$3" click 1
+}
+
+# The first visible window whose name matches the extended expression $1, once there is one; waits up to $2
+# seconds (20 unless given). Prints its id; false when none came.
+find_window() {
+  local id
+  for _ in $(seq $((${2:-20} * 10))); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+    [ -n "$id" ] && echo "$id" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to five seconds for window $1 to have the keyboard focus; fails naming it as $2 otherwise.
+wait_for_focus() {
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2 does not have the keyboard focus"
+}
+
+# Clicks at $1 $2 on the screen. A synced move waits until the pointer has moved, and when it stands there
+# already that wait runs for many seconds: the pointer steps one pixel aside first, so that the move always moves.
+click_at() {
+  xdotool mousemove "$(($1 + 1))" "$2" mousemove --sync "$1" "$2" click 1
 }

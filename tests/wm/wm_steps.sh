@@ -38,6 +38,12 @@ start_copy() { # starts one more copy; its process id goes to $started
   pids+=("$started")
 }
 
+below_strip() {
+  local top strip_top strip_height
+  read -r _ top _ _ <<<"$(rectangle "$1")"
+  read -r _ strip_top _ strip_height <<<"$(rectangle "$strip")"
+  [ "$top" -ge $((strip_top + strip_height)) ]
+}
 # The question box of a copy that has no strip yet: a dialog window of that process.
 question_of() {
   local id
@@ -92,12 +98,13 @@ browser_view() { # the window with the editor's caption that is not the editor, 
   return 1
 }
 wait_until 20 browser_view >/dev/null
-# The engine's first page gives the view a new native window (a GL surface): look again once it has settled.
-sleep 2
-browser=$(browser_view)
-[ -n "$browser" ] || fail "the browser view did not appear"
-[ "$(rectangle "$browser")" = "$editor_rectangle" ] ||
+# The engine's first page gives the view a new native window (a GL surface), which may stand elsewhere for a
+# moment: the view is looked for again until one stands where the editor stood.
+browser_in_place() { local id; id=$(browser_view) && [ "$(rectangle "$id")" = "$editor_rectangle" ]; }
+if ! wait_until 5 browser_in_place; then
+  browser=$(browser_view) || fail "the browser view did not appear"
   fail "the browser view stands at $(rectangle "$browser"), the editor at $editor_rectangle"
+fi
 click_in "$strip" 68 74 # Редактор
 wait_until 5 viewable "$editor" || fail "Редактор did not bring the editor back"
 
@@ -108,9 +115,7 @@ for how in maximise minimise; do
     wmctrl -i -r "$editor" -b add,maximized_vert,maximized_horz
     sleep 1
     # The strip's band stays clear: the maximised editor stands below it.
-    read -r _ top _ _ <<<"$(rectangle "$editor")"
-    read -r _ strip_top _ strip_height <<<"$(rectangle "$strip")"
-    [ "$top" -ge $((strip_top + strip_height)) ] || fail "the maximised editor covers the strip"
+    below_strip "$editor" || fail "the maximised editor covers the strip"
   else
     xdotool windowminimize "$editor"
     wait_until 5 bash -c "! xwininfo -id $editor | grep -q IsViewable" || fail "the editor did not minimise"
