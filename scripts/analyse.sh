@@ -48,13 +48,13 @@ mkdir -p "$stamps"
 # What every file's result depends on besides its own inputs.
 tidy_version=$({ cat "$root/.clang-tidy"; clang-tidy --version; } | sha256sum | cut -d' ' -f1)
 clazy_version=$({ cat "$root/.clang-tidy" "$root/.clazy-checks"; clazy-standalone --version; } | sha256sum | cut -d' ' -f1)
-every_header=$(find "$root/core" "$root/check" "$root/ui" "$root/tests" "$root/bench" "$root/fuzz" -name '*.h' -type f | sort)
+every_header=$(find "$root/core" "$root/editor" "$root/check" "$root/ui" "$root/tests" "$root/bench" "$root/fuzz" -name '*.h' -type f | sort)
 
 # Per build: FILE <tab> OBJECT <tab> COMMAND for each of our files in its compile database (CMake writes one
 # entry as lines of "directory", "command" and "file"), and OBJECT <tab> the project files it was compiled from,
 # as the compiler reported them to ninja.
 entries() {
-  awk -v ours="^$root/(core|check|ui|tests|bench|fuzz)/" '
+  awk -v ours="^$root/(core|editor|check|ui|tests|bench|fuzz)/" '
     /^ *"command": "/ { command = $0; sub(/^ *"command": "/, "", command); sub(/",$/, "", command) }
     /^ *"file": "/ {
       file = $0; sub(/^ *"file": "/, "", file); sub(/",?$/, "", file)
@@ -63,9 +63,14 @@ entries() {
     }' "$1/compile_commands.json"
 }
 project_includes() {
-  ninja -C "$1" -t deps | awk -v ours="^$root/(core|check|ui|tests|bench|fuzz)/" -v dir="$(cd "$1" && pwd)" '
+  ninja -C "$1" -t deps | awk -v ours="^$root/(core|editor|check|ui|tests|bench|fuzz)/" -v root="$root" -v dir="$(cd "$1" && pwd)" '
     /^[^ ].*: #deps / { object = $1; sub(/:$/, "", object); files[object] = ""; next }
-    /^    / { path = $1; if (path !~ /^\//) path = dir "/" path; if (path ~ ours) files[object] = files[object] " " path }
+    /^    / {
+      path = $1; if (path !~ /^\//) path = dir "/" path
+      # A header reached through an include root (a link into the sources) is named by its own path.
+      if (match(path, /\/include_roots\/[^\/]+\//)) path = root "/" substr(path, RSTART + RLENGTH)
+      if (path ~ ours) files[object] = files[object] " " path
+    }
     END { for (object in files) print object "\t" files[object] }'
 }
 

@@ -2,7 +2,7 @@
 // filtered as the name is typed. A child of the editor control, so the keys stay with the control.
 #pragma once
 
-#include "core/tag_structure.h"
+#include "editor/model/tag_structure.h"
 
 #include <QListWidget>
 

@@ -1,7 +1,7 @@
 // The editor control's accessibility interface: screen readers read its text by lines, words and characters
 // from the buffer around the offset they ask about, never from a copy of the whole page.
-#include "core/spell_text.h"
-#include "core/text_boundaries.h"
+#include "editor/model/spell_text.h"
+#include "editor/model/text_boundaries.h"
 #include "ui/editor_view.h"
 
 #include <QAccessible>

@@ -2,8 +2,8 @@
 // from which the x of a column and the column at an x are found without shaping a line.
 #pragma once
 
-#include "core/line_geometry.h"
-#include "core/text_buffer.h"
+#include "editor/model/line_geometry.h"
+#include "editor/model/text_buffer.h"
 
 #include <QFont>
 #include <QTextLayout>

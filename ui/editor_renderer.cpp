@@ -1,7 +1,8 @@
 // Line painting of the editor control.
 #include "ui/editor_renderer.h"
 
-#include "core/line_geometry.h"
+#include "editor/model/line_geometry.h"
+#include "editor/model/markup_styles.h"
 #include "ui/editor_spelling.h"
 
 #include <QFontMetricsF>

@@ -2,8 +2,8 @@
 // text being composed, inline at the caret with the rest of the line pushed aside.
 #pragma once
 
-#include "core/markup_colouring.h"
-#include "core/text_buffer.h"
+#include "editor/model/markup_line_states.h"
+#include "editor/model/text_buffer.h"
 #include "ui/editor_layout.h"
 
 #include <QPalette>
@@ -18,7 +18,7 @@ struct EditorPaintState
 {
     const zarvik::TextBuffer &buffer;
     const EditorLayout &layout;
-    zarvik::MarkupColouring *colouring = nullptr; // null: the palette's text colour throughout
+    zarvik::MarkupLineStates *colouring = nullptr; // null: the palette's text colour throughout
     const QPalette &palette;
     qsizetype selection_start = 0;
     qsizetype selection_end = 0;
@@ -29,8 +29,8 @@ struct EditorPaintState
     double preedit_width = 0;
     // Ranges of positions [first, second) drawn on a light background: a tag and its partner.
     std::vector<std::pair<qsizetype, qsizetype>> tag_marks;
-    EditorSpelling *spelling = nullptr;        // null: no unknown words are underlined (and never in print)
-    zarvik::MarkupColouring *states = nullptr; // the lines' start states the spelling reads (with spelling)
+    EditorSpelling *spelling = nullptr;         // null: no unknown words are underlined (and never in print)
+    zarvik::MarkupLineStates *states = nullptr; // the lines' start states the spelling reads (with spelling)
 };
 
 // Paints `line` at viewport y `y`, only the columns between the text's x `left` and `right`.

@@ -23,7 +23,7 @@ EditorSpelling::EditorSpelling(std::shared_ptr<zarvik::SpellChecker> checker) : 
 }
 
 QList<zarvik::SpellWord> EditorSpelling::unknown_words(qsizetype line, QStringView text, qsizetype from,
-                                                       qsizetype to, zarvik::MarkupColouring &states)
+                                                       qsizetype to, zarvik::MarkupLineStates &states)
 {
     const zarvik::MarkupState start = states.line_start_state(line);
     qsizetype read_from = 0;

@@ -2,10 +2,10 @@
 // and kept until the line is edited, and the wavy line drawn under each.
 #pragma once
 
-#include "core/markup_colouring.h"
 #include "core/spell_checker.h"
-#include "core/spell_line_cache.h"
-#include "core/spell_text.h"
+#include "editor/model/markup_line_states.h"
+#include "editor/model/spell_line_cache.h"
+#include "editor/model/spell_text.h"
 
 #include <QColor>
 #include <QList>
@@ -25,7 +25,7 @@ public:
     // The unknown words of `line` (text `text`) that overlap the columns [from, to). A short line is checked
     // whole, a long one only around those columns. `states` gives the lines' start states (the view's).
     QList<zarvik::SpellWord> unknown_words(qsizetype line, QStringView text, qsizetype from, qsizetype to,
-                                           zarvik::MarkupColouring &states);
+                                           zarvik::MarkupLineStates &states);
 
     // The edits, as the markup colouring gets them.
     void line_edited(qsizetype line, qsizetype column, qsizetype removed, qsizetype inserted);

@@ -4,7 +4,7 @@
 // geometry in editor_layout, their painting in editor_renderer.
 #include "ui/editor_view.h"
 
-#include "core/text_boundaries.h"
+#include "editor/model/text_boundaries.h"
 #include "ui/editor_renderer.h"
 #include "ui/editor_spelling.h"
 
@@ -69,14 +69,14 @@ EditorView::EditorView(QWidget *parent) : QAbstractScrollArea(parent)
 
 EditorView::~EditorView() = default;
 
-std::unique_ptr<zarvik::MarkupColouring> EditorView::make_colouring()
+std::unique_ptr<zarvik::MarkupLineStates> EditorView::make_colouring()
 {
     // The colouring reads lines one at a time; the view it is given is used before the next line is asked.
     auto line_text = [this](qsizetype line, QString &) {
         const qsizetype start = buffer_.line_start(line);
         return buffer_.view(start, buffer_.line_end(line) - start);
     };
-    return std::make_unique<zarvik::MarkupColouring>(line_text, buffer_.line_count());
+    return std::make_unique<zarvik::MarkupLineStates>(line_text, buffer_.line_count());
 }
 
 void EditorView::set_markup_colouring(bool on)

@@ -2,11 +2,11 @@
 // is on the screen, so a page of one 10 MB line costs what a short page costs.
 #pragma once
 
-#include "core/markup_colouring.h"
-#include "core/spell_text.h"
-#include "core/tag_structure.h"
-#include "core/text_buffer.h"
-#include "core/undo_history.h"
+#include "editor/model/markup_line_states.h"
+#include "editor/model/spell_text.h"
+#include "editor/model/tag_structure.h"
+#include "editor/model/text_buffer.h"
+#include "editor/model/undo_history.h"
 #include "ui/editor_layout.h"
 
 #include <QAbstractScrollArea>
@@ -98,7 +98,7 @@ public:
     void set_markup_colouring(bool on);
     bool markup_colouring() const { return colouring_on_; }
     // What the colouring has read so far; null while it is off.
-    const zarvik::MarkupColouring *colouring() const { return colouring_on_ ? states_.get() : nullptr; }
+    const zarvik::MarkupLineStates *colouring() const { return colouring_on_ ? states_.get() : nullptr; }
 
     // Tags (editor_view_tags.cpp). The tag whose name holds the caret and its partner, which are highlighted
     // while the markup is coloured; none elsewhere, and none while text is selected.
@@ -192,9 +192,9 @@ private:
     QMimeData *selection_mime() const;
     void start_drag();
     QMenu *make_context_menu();
-    std::unique_ptr<zarvik::MarkupColouring> make_colouring();
+    std::unique_ptr<zarvik::MarkupLineStates> make_colouring();
     // The states the tag rules read: the colouring's, or while it is off a copy of their own.
-    zarvik::MarkupColouring &tag_states();
+    zarvik::MarkupLineStates &tag_states();
     std::optional<zarvik::TagPair> partner_at_caret();
     void update_partner();
     void update_tag_lines(const std::optional<zarvik::TagPair> &pair);
@@ -206,7 +206,7 @@ private:
     EditorLayout layout_{buffer_};
     // The tokenizer's state at each line's start, read on demand: what the colouring draws (while on), the
     // tag rules and the spell checking read. One store, told of every edit (which costs little while unread).
-    std::unique_ptr<zarvik::MarkupColouring> states_;
+    std::unique_ptr<zarvik::MarkupLineStates> states_;
     bool colouring_on_ = true;
     std::optional<zarvik::TagPair> partner_;
     bool auto_close_tags_ = false;

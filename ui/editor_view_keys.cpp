@@ -2,7 +2,7 @@
 // control's own undo among them), and input methods.
 #include "ui/editor_view.h"
 
-#include "core/text_boundaries.h"
+#include "editor/model/text_boundaries.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // middle-click paste, drag and drop and the context menu.
 #include "ui/editor_view.h"
 
-#include "core/text_boundaries.h"
+#include "editor/model/text_boundaries.h"
 
 #include <QApplication>
 #include <QClipboard>

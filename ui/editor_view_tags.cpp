@@ -12,7 +12,7 @@ namespace {
 class ViewLines : public zarvik::MarkupLines
 {
 public:
-    ViewLines(const zarvik::TextBuffer &buffer, zarvik::MarkupColouring &states)
+    ViewLines(const zarvik::TextBuffer &buffer, zarvik::MarkupLineStates &states)
         : buffer_(buffer), states_(states)
     {
     }
@@ -26,12 +26,12 @@ public:
 
 private:
     const zarvik::TextBuffer &buffer_;
-    zarvik::MarkupColouring &states_;
+    zarvik::MarkupLineStates &states_;
 };
 
 } // namespace
 
-zarvik::MarkupColouring &EditorView::tag_states()
+zarvik::MarkupLineStates &EditorView::tag_states()
 {
     return *states_;
 }

@@ -2,7 +2,7 @@
 // plays them, then undone step by step and redone.
 #include "test_environment.h"
 
-#include "core/undo_history.h"
+#include "editor/model/undo_history.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,5 +1,5 @@
 // The element and attribute lists of the HTML living standard, as data.
-#include "core/html_elements.h"
+#include "editor/model/html_elements.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Undo steps of the editor control and the rules that group edits into them.
-#include "core/undo_history.h"
+#include "editor/model/undo_history.h"
 
 namespace zarvik {
 

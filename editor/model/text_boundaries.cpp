@@ -1,5 +1,5 @@
 // Grapheme clusters and words for caret moves, deletions and double-click.
-#include "core/text_boundaries.h"
+#include "editor/model/text_boundaries.h"
 
 #include <QTextBoundaryFinder>
 

@@ -2,7 +2,8 @@
 // kept up to date after edits, long lines coloured by parts, and damaged markup.
 #include "test_environment.h"
 
-#include "core/markup_colouring.h"
+#include "editor/model/markup_line_states.h"
+#include "editor/model/markup_styles.h"
 
 #include <QRandomGenerator>
 #include <cmath>
@@ -100,7 +101,7 @@ struct Document
 {
     QStringList lines;
     int lines_read = 0;
-    zarvik::MarkupColouring colouring;
+    zarvik::MarkupLineStates colouring;
 
     explicit Document(QStringList text)
         : lines(std::move(text)), colouring(
@@ -131,7 +132,7 @@ struct Document
 
 } // namespace
 
-class TestMarkupColouring : public QObject
+class TestMarkupLineStates : public QObject
 {
     Q_OBJECT
 
@@ -153,7 +154,7 @@ private slots:
     void colours_are_readable_on_white();
 };
 
-void TestMarkupColouring::token_kinds_data()
+void TestMarkupLineStates::token_kinds_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<MarkupState>("start");
@@ -218,7 +219,7 @@ void TestMarkupColouring::token_kinds_data()
     QTest::newRow("value after a break") << u"\"x\">"_s << state(MarkupMode::before_value) << u"V\"x\"|P>"_s;
 }
 
-void TestMarkupColouring::token_kinds()
+void TestMarkupLineStates::token_kinds()
 {
     QFETCH(QString, line);
     QFETCH(MarkupState, start);
@@ -229,7 +230,7 @@ void TestMarkupColouring::token_kinds()
     QVERIFY(covers(spans, 0, line.size()));
 }
 
-void TestMarkupColouring::line_end_states_data()
+void TestMarkupLineStates::line_end_states_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<MarkupState>("start");
@@ -274,7 +275,7 @@ void TestMarkupColouring::line_end_states_data()
         << QString() << state(MarkupMode::value_single_quoted) << state(MarkupMode::value_single_quoted);
 }
 
-void TestMarkupColouring::line_end_states()
+void TestMarkupLineStates::line_end_states()
 {
     QFETCH(QString, line);
     QFETCH(MarkupState, start);
@@ -285,7 +286,7 @@ void TestMarkupColouring::line_end_states()
 
 // A small page whose comment, tag, quoted values, script and style each span lines; the document's states
 // equal those read line by line, and a continued line is coloured from its state.
-void TestMarkupColouring::states_across_lines()
+void TestMarkupLineStates::states_across_lines()
 {
     Document document({
         u"<!DOCTYPE html>"_s,    // 0
@@ -342,7 +343,7 @@ void TestMarkupColouring::states_across_lines()
 
 // Typing "<!--" turns the following lines into a comment until a "-->"; typing "<script>" does the same up
 // to "</script>"; taking either away gives the lines their text state back.
-void TestMarkupColouring::edits_open_and_close_blocks()
+void TestMarkupLineStates::edits_open_and_close_blocks()
 {
     QStringList lines;
     for (int i = 0; i < 12; ++i)
@@ -384,7 +385,7 @@ void TestMarkupColouring::edits_open_and_close_blocks()
 
 // Opening a page reads nothing; an edit that leaves the next line's state as it was stops reading there, and
 // one that changes it reads only as far as the states are asked for.
-void TestMarkupColouring::edits_read_only_until_the_states_agree()
+void TestMarkupLineStates::edits_read_only_until_the_states_agree()
 {
     QStringList lines;
     for (int i = 0; i < 1000; ++i)
@@ -415,7 +416,7 @@ void TestMarkupColouring::edits_read_only_until_the_states_agree()
     QCOMPARE(document.known_states(1000), states_from_scratch(document.lines));
 }
 
-void TestMarkupColouring::damaged_markup_is_coloured_to_the_end_data()
+void TestMarkupLineStates::damaged_markup_is_coloured_to_the_end_data()
 {
     QTest::addColumn<QString>("line");
 
@@ -444,7 +445,7 @@ void TestMarkupColouring::damaged_markup_is_coloured_to_the_end_data()
 
 // From every start state, damaged markup is coloured to the line's end without a gap, and parts of it
 // colour as the whole does.
-void TestMarkupColouring::damaged_markup_is_coloured_to_the_end()
+void TestMarkupLineStates::damaged_markup_is_coloured_to_the_end()
 {
     QFETCH(QString, line);
 
@@ -468,7 +469,7 @@ void TestMarkupColouring::damaged_markup_is_coloured_to_the_end()
 
 // A 1.5 MB line of mixed markup: any range of it, asked of the pure function or of the document (which
 // resumes at its stored points), gives the runs of the whole line cut to that range, and none outside it.
-void TestMarkupColouring::part_of_a_long_line_matches_the_whole_line()
+void TestMarkupLineStates::part_of_a_long_line_matches_the_whole_line()
 {
     const QString piece = u"<div class=\"a&amp;b\" id=x>Текст &nbsp;<!-- note -->"
                           "<script>if (a<b) {}</script><style>p{}</style><br/></div>"_s;
@@ -510,7 +511,7 @@ void TestMarkupColouring::part_of_a_long_line_matches_the_whole_line()
 // Typing into a long line keeps its resume points before the change and, past it, those that the new
 // reading meets: after each random insertion, deletion or replacement, parts of the line and the next
 // line's state still match reading the text from scratch, also when the line's own start state changes.
-void TestMarkupColouring::edits_inside_a_long_line()
+void TestMarkupLineStates::edits_inside_a_long_line()
 {
     const QStringList pieces = {u"<div class=\"a\">"_s, u"<!--"_s,    u"-->"_s,   u"<script>"_s,
                                 u"</script>"_s,         u"\""_s,      u"&amp;"_s, u"text "_s,
@@ -549,11 +550,11 @@ void TestMarkupColouring::edits_inside_a_long_line()
 
 // Typing in the middle of a 200 000-column line re-reads from the change to the next point read before,
 // not to the line's end, also when it opens a comment that a later "-->" closes.
-void TestMarkupColouring::an_edit_in_a_long_line_reads_on_until_the_old_reading_is_met()
+void TestMarkupLineStates::an_edit_in_a_long_line_reads_on_until_the_old_reading_is_met()
 {
     const QString line = u"<p class=\"a\">Текст &amp; текст</p> <!-- c -->"_s.repeated(5000);
     Document document({line, u"<p>"_s});
-    zarvik::MarkupColouring &colouring = document.colouring;
+    zarvik::MarkupLineStates &colouring = document.colouring;
     QCOMPARE(colouring.line_start_state(1), MarkupState());
     QCOMPARE(colouring.long_line_columns_read(), line.size());
 
@@ -579,7 +580,7 @@ void TestMarkupColouring::an_edit_in_a_long_line_reads_on_until_the_old_reading_
     }
 }
 
-void TestMarkupColouring::random_edits_match_colouring_from_scratch_data()
+void TestMarkupLineStates::random_edits_match_colouring_from_scratch_data()
 {
     QTest::addColumn<quint32>("seed");
     for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u})
@@ -589,7 +590,7 @@ void TestMarkupColouring::random_edits_match_colouring_from_scratch_data()
 // Random lines built of markup pieces, random edits (a line retyped, lines inserted, removed, split), and
 // after each one the states and runs of random lines asked of the document, which keeps its states up to
 // date incrementally, against colouring the whole text from its first line.
-void TestMarkupColouring::random_edits_match_colouring_from_scratch()
+void TestMarkupLineStates::random_edits_match_colouring_from_scratch()
 {
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
@@ -674,7 +675,7 @@ void TestMarkupColouring::random_edits_match_colouring_from_scratch()
 }
 
 // Every kind is drawn with a contrast of at least 4.5:1 on white, and each stands apart from plain text.
-void TestMarkupColouring::colours_are_readable_on_white()
+void TestMarkupLineStates::colours_are_readable_on_white()
 {
     const auto luminance = [](quint32 rgb) {
         const auto channel = [](quint32 value) {
@@ -695,5 +696,5 @@ void TestMarkupColouring::colours_are_readable_on_white()
     }
 }
 
-ZARVIK_CORE_TEST_MAIN(TestMarkupColouring)
+ZARVIK_CORE_TEST_MAIN(TestMarkupLineStates)
 #include "tst_markup_colouring.moc"

@@ -1,7 +1,7 @@
 // Tags found with the markup tokenizer, and the searches over them, each bounded by a budget of characters.
-#include "core/tag_structure.h"
+#include "editor/model/tag_structure.h"
 
-#include "core/html_elements.h"
+#include "editor/model/html_elements.h"
 
 #include <unordered_map>
 

@@ -1,5 +1,5 @@
 // UTF-16 gap buffer and its split index of line starts.
-#include "core/text_buffer.h"
+#include "editor/model/text_buffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The per-line store of unknown words, moved with the lines as they are inserted and removed.
-#include "core/spell_line_cache.h"
+#include "editor/model/spell_line_cache.h"
 
 #include <algorithm>
 

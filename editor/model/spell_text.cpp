@@ -1,6 +1,6 @@
 // The readable words of a line: the markup tokenizer says what is text, references are decoded with each
 // decoded character remembering its source columns, and words and addresses are cut from the result.
-#include "core/spell_text.h"
+#include "editor/model/spell_text.h"
 
 #include <QHash>
 

@@ -2,8 +2,8 @@
 // in tables and against naive models.
 #include "test_environment.h"
 
-#include "core/line_geometry.h"
-#include "core/text_buffer.h"
+#include "editor/model/line_geometry.h"
+#include "editor/model/text_buffer.h"
 
 #include <QRandomGenerator>
 

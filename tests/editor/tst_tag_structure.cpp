@@ -4,8 +4,8 @@
 
 #include "core/charset_declaration.h"
 #include "core/charset_edit.h"
-#include "core/html_elements.h"
-#include "core/tag_structure.h"
+#include "editor/model/html_elements.h"
+#include "editor/model/tag_structure.h"
 
 using namespace Qt::StringLiterals;
 

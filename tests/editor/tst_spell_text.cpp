@@ -2,8 +2,8 @@
 // decoded references, what is skipped, the window of a long line, and the per-line store of results.
 #include "test_environment.h"
 
-#include "core/spell_line_cache.h"
-#include "core/spell_text.h"
+#include "editor/model/spell_line_cache.h"
+#include "editor/model/spell_text.h"
 
 using namespace Qt::StringLiterals;
 using zarvik::MarkupMode;

@@ -1,5 +1,5 @@
 // Sums of character advances with tab stops, and the per-line checkpoints over them.
-#include "core/line_geometry.h"
+#include "editor/model/line_geometry.h"
 
 #include <algorithm>
 #include <cmath>

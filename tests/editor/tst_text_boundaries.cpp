@@ -2,8 +2,8 @@
 // same rules on the whole text.
 #include "test_environment.h"
 
-#include "core/text_boundaries.h"
-#include "core/text_buffer.h"
+#include "editor/model/text_boundaries.h"
+#include "editor/model/text_buffer.h"
 
 using namespace Qt::StringLiterals;
 

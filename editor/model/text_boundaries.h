@@ -2,7 +2,7 @@
 // that no move or deletion lands inside a surrogate pair or between a letter and its combining marks.
 #pragma once
 
-#include "core/text_buffer.h"
+#include "editor/model/text_buffer.h"
 
 #include <QString>
 #include <QStringView>

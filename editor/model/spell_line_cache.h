@@ -2,8 +2,8 @@
 // painting again, scrolling back or the caret's blinking never asks the dictionaries again.
 #pragma once
 
-#include "core/markup_colouring.h"
-#include "core/spell_text.h"
+#include "editor/model/markup_tokens.h"
+#include "editor/model/spell_text.h"
 
 #include <QList>
 #include <map>

@@ -2,7 +2,7 @@
 // open at a place, the end tag that typing ">" may bring, and what completion offers at a place.
 #pragma once
 
-#include "core/markup_colouring.h"
+#include "editor/model/markup_tokens.h"
 
 #include <QString>
 #include <QStringList>

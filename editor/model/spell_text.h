@@ -2,7 +2,7 @@
 // references decoded, and the values of alt, title and placeholder), each with its columns in the source.
 #pragma once
 
-#include "core/markup_colouring.h"
+#include "editor/model/markup_line_states.h"
 
 #include <QList>
 #include <QString>
@@ -29,7 +29,7 @@ struct SpellWord
 inline constexpr qsizetype spell_context = 128;
 
 // The words of `line` that overlap the columns [from, to), read from `resume` (column 0 with the line's start
-// state, or a point MarkupColouring gave). Tag and attribute names, other attribute values, comments, script
+// state, or a point MarkupLineStates gave). Tag and attribute names, other attribute values, comments, script
 // and style are never read; a tag ends a word. Left out: words with a digit, words in capitals of up to four
 // letters, words longer than 64 letters, and every word of an address (http…, www., an e-mail, a name with a
 // dot inside such as site.ru or index.html). Never reads more than spell_context past `to`.
