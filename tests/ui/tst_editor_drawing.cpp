@@ -5,7 +5,7 @@
 
 #include "editor/model/markup_line_states.h"
 #include "editor/model/markup_styles.h"
-#include "ui/editor_view.h"
+#include "editor/editor_view.h"
 
 #include <QFontDatabase>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // The unknown words of the shown lines: the readable words of the shown columns (core/spell_text), asked of
 // the checker once per line and kept until the line changes.
-#include "ui/editor_spelling.h"
+#include "editor/editor_spelling.h"
 
 #include <QImage>
 #include <QPainter>
@@ -18,9 +18,7 @@ constexpr qsizetype long_line_reach = 512;
 
 } // namespace
 
-EditorSpelling::EditorSpelling(std::shared_ptr<zarvik::SpellChecker> checker) : checker_(std::move(checker))
-{
-}
+EditorSpelling::EditorSpelling(std::shared_ptr<zarvik::WordChecker> checker) : checker_(std::move(checker)) {}
 
 QList<zarvik::SpellWord> EditorSpelling::unknown_words(qsizetype line, QStringView text, qsizetype from,
                                                        qsizetype to, zarvik::MarkupLineStates &states)

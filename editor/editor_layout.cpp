@@ -1,5 +1,5 @@
 // Horizontal positions of the editor's lines from cached advances.
-#include "ui/editor_layout.h"
+#include "editor/editor_layout.h"
 
 #include <QFontMetricsF>
 

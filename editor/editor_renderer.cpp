@@ -1,9 +1,9 @@
 // Line painting of the editor control.
-#include "ui/editor_renderer.h"
+#include "editor/editor_renderer.h"
 
+#include "editor/editor_spelling.h"
 #include "editor/model/line_geometry.h"
 #include "editor/model/markup_styles.h"
-#include "ui/editor_spelling.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

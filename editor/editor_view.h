@@ -2,12 +2,12 @@
 // is on the screen, so a page of one 10 MB line costs what a short page costs.
 #pragma once
 
+#include "editor/editor_layout.h"
 #include "editor/model/markup_line_states.h"
 #include "editor/model/spell_text.h"
 #include "editor/model/tag_structure.h"
 #include "editor/model/text_buffer.h"
 #include "editor/model/undo_history.h"
-#include "ui/editor_layout.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -23,7 +23,7 @@ class QAccessibleInterface;
 class QMenu;
 class QMimeData;
 namespace zarvik {
-class SpellChecker;
+class WordChecker;
 } // namespace zarvik
 
 class EditorView : public QAbstractScrollArea
@@ -120,7 +120,7 @@ public:
     void accept_completion(const zarvik::CompletionContext &context, const QString &name);
     // Underlines the unknown words of the lines shown, and offers replacements for one in the context menu;
     // null turns it off (editor_view_spelling.cpp).
-    void set_spell_checker(std::shared_ptr<zarvik::SpellChecker> checker);
+    void set_spell_checker(std::shared_ptr<zarvik::WordChecker> checker);
     bool spell_checking() const { return spelling_ != nullptr; }
     // The unknown word at `position` (or ending there), its start and length in positions of the text.
     std::optional<zarvik::SpellWord> unknown_word_at(qsizetype position);
@@ -139,6 +139,8 @@ signals:
     void text_changed(qsizetype position, const QString &removed, const QString &added);
     void selection_changed();
     void modification_changed(bool modified);
+    // "Добавить в словарь" took `word` as right: the window adds it to the personal word list's file.
+    void personal_word_added(const QString &word);
 
 protected:
     bool event(QEvent *event) override;

@@ -1,8 +1,8 @@
 // The completion list: opened by typing where a name may go, filtered by what is typed of it; Up and Down
 // move, Enter and Tab put the name in, Esc closes, as does a caret moved away or the focus leaving.
-#include "ui/completion_popup.h"
+#include "editor/completion_popup.h"
 
-#include "ui/editor_view.h"
+#include "editor/editor_view.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>

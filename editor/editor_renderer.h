@@ -2,9 +2,9 @@
 // text being composed, inline at the caret with the rest of the line pushed aside.
 #pragma once
 
+#include "editor/editor_layout.h"
 #include "editor/model/markup_line_states.h"
 #include "editor/model/text_buffer.h"
-#include "ui/editor_layout.h"
 
 #include <QPalette>
 #include <QString>

@@ -1,16 +1,15 @@
 // The editor control's spell checking: switching it on and off, the unknown word under a position, and the
-// context menu's suggestions, "Пропустить" and "Добавить в словарь".
-#include "ui/editor_view.h"
+// context menu's suggestions, "Пропустить" and "Добавить в словарь" (the window keeps the word list's file).
+#include "editor/editor_view.h"
 
-#include "core/spell_checker.h"
-#include "ui/editor_spelling.h"
-#include "ui/error_box.h"
+#include "editor/editor_spelling.h"
+#include "editor/model/word_checker.h"
 
 #include <QMenu>
 
 using namespace Qt::StringLiterals;
 
-void EditorView::set_spell_checker(std::shared_ptr<zarvik::SpellChecker> checker)
+void EditorView::set_spell_checker(std::shared_ptr<zarvik::WordChecker> checker)
 {
     if (!checker && !spelling_)
         return;
@@ -97,9 +96,7 @@ void EditorView::add_spelling_items(QMenu *menu, qsizetype position)
         spelling_->checker().add_personal(text);
         spelling_->forget_results();
         viewport()->update();
-        const QString path = zarvik::personal_word_list_path();
-        if (!zarvik::append_to_word_list(path, text))
-            show_error(u"Не удалось записать слово в личный словарь %1"_s.arg(path), this);
+        emit personal_word_added(text);
     });
     menu->insertSeparator(first);
 }

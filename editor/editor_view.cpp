@@ -2,11 +2,11 @@
 // screen readers), scrolling, painting and the caret's blinking. The keys and their commands (the clipboard,
 // the control's own undo) are in editor_view_keys.cpp, the mouse in editor_view_mouse.cpp, the lines'
 // geometry in editor_layout, their painting in editor_renderer.
-#include "ui/editor_view.h"
+#include "editor/editor_view.h"
 
+#include "editor/editor_renderer.h"
+#include "editor/editor_spelling.h"
 #include "editor/model/text_boundaries.h"
-#include "ui/editor_renderer.h"
-#include "ui/editor_spelling.h"
 
 #include <QAccessible>
 #include <QClipboard>

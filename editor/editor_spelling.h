@@ -2,10 +2,10 @@
 // and kept until the line is edited, and the wavy line drawn under each.
 #pragma once
 
-#include "core/spell_checker.h"
 #include "editor/model/markup_line_states.h"
 #include "editor/model/spell_line_cache.h"
 #include "editor/model/spell_text.h"
+#include "editor/model/word_checker.h"
 
 #include <QColor>
 #include <QList>
@@ -18,9 +18,9 @@ class QPainter;
 class EditorSpelling
 {
 public:
-    explicit EditorSpelling(std::shared_ptr<zarvik::SpellChecker> checker);
+    explicit EditorSpelling(std::shared_ptr<zarvik::WordChecker> checker);
 
-    zarvik::SpellChecker &checker() { return *checker_; }
+    zarvik::WordChecker &checker() { return *checker_; }
 
     // The unknown words of `line` (text `text`) that overlap the columns [from, to). A short line is checked
     // whole, a long one only around those columns. `states` gives the lines' start states (the view's).
@@ -41,7 +41,7 @@ public:
     void forget_results() { cache_.clear(); }
 
 private:
-    std::shared_ptr<zarvik::SpellChecker> checker_;
+    std::shared_ptr<zarvik::WordChecker> checker_;
     zarvik::SpellLineCache cache_;
     qsizetype typing_line_ = -1;
     qsizetype typing_column_ = -1;

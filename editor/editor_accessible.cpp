@@ -1,8 +1,8 @@
 // The editor control's accessibility interface: screen readers read its text by lines, words and characters
 // from the buffer around the offset they ask about, never from a copy of the whole page.
+#include "editor/editor_view.h"
 #include "editor/model/spell_text.h"
 #include "editor/model/text_boundaries.h"
-#include "ui/editor_view.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>

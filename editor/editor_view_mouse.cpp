@@ -1,6 +1,6 @@
 // The editor control's mouse: clicks by character, word and line, drags with autoscroll, the wheel,
 // middle-click paste, drag and drop and the context menu.
-#include "ui/editor_view.h"
+#include "editor/editor_view.h"
 
 #include "editor/model/text_boundaries.h"
 

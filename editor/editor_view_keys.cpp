@@ -1,6 +1,6 @@
 // The editor control's keyboard: its one key table and the commands it runs (the clipboard's and the
 // control's own undo among them), and input methods.
-#include "ui/editor_view.h"
+#include "editor/editor_view.h"
 
 #include "editor/model/text_boundaries.h"
 

@@ -1,6 +1,6 @@
 // The editor control's help with tags: the partner tag highlighted and reached, the open element closed,
 // end tags brought by ">", and completion's place and insertion. The rules are in core/tag_structure.
-#include "ui/editor_view.h"
+#include "editor/editor_view.h"
 
 #include <QScrollBar>
 
