@@ -1,5 +1,6 @@
 // The editor control's accessibility interface: screen readers read its text by lines, words and characters
-// from the buffer around the offset they ask about, never from a copy of the whole page.
+// from the buffer around the offset they ask about, never from a copy of the whole page; and what they are
+// told of each change.
 #include "editor/editor_view.h"
 #include "editor/model/spell_text.h"
 #include "editor/model/text_boundaries.h"
@@ -322,4 +323,93 @@ QAccessibleInterface *editor_view_accessible(const QString &class_name, QObject 
     if (class_name == u"EditorView"_s && object && object->isWidgetType())
         return new EditorAccessible(static_cast<EditorView *>(object));
     return nullptr;
+}
+
+namespace {
+
+// Whether a screen reader listens: the platform's state, followed through QAccessible::setActive, which the
+// platform calls as one comes and goes (and a test with its own listener calls too).
+class AccessibilityListening : public QAccessible::ActivationObserver
+{
+public:
+    AccessibilityListening() { QAccessible::installActivationObserver(this); }
+    ~AccessibilityListening() override { QAccessible::removeActivationObserver(this); }
+    AccessibilityListening(const AccessibilityListening &) = delete;
+    AccessibilityListening &operator=(const AccessibilityListening &) = delete;
+    void accessibilityActiveChanged(bool active) override { on = active; }
+    bool on = false;
+};
+
+// Tells screen readers of each change with the event class Qt's bridge to AT-SPI reads for its kind, then
+// of the caret and the selection the change left; told after the view has followed the change.
+class EditorAnnouncer : public zarvik::DocumentObserver
+{
+public:
+    explicit EditorAnnouncer(EditorView *view) : view_(view) {}
+
+    void document_changed(const zarvik::DocumentChange &change, const QString &removed_text,
+                          const QString &added) override
+    {
+        if (!editor_accessibility_listening())
+            return;
+        const int position = int(change.position);
+        if (!removed_text.isEmpty() && !added.isEmpty()) {
+            QAccessibleTextUpdateEvent event(view_, position, removed_text, added);
+            QAccessible::updateAccessibility(&event);
+        } else if (!removed_text.isEmpty()) {
+            QAccessibleTextRemoveEvent event(view_, position, removed_text);
+            QAccessible::updateAccessibility(&event);
+        } else if (!added.isEmpty()) {
+            QAccessibleTextInsertEvent event(view_, position, added);
+            QAccessible::updateAccessibility(&event);
+        }
+        const int caret = int(view_->caret_position());
+        if (change.caret_before != change.anchor_before) {
+            QAccessibleTextSelectionEvent selection(view_, caret, caret);
+            selection.setCursorPosition(caret);
+            QAccessible::updateAccessibility(&selection);
+        }
+        if (caret != change.caret_before) {
+            QAccessibleTextCursorEvent cursor(view_, caret);
+            QAccessible::updateAccessibility(&cursor);
+        }
+    }
+
+    // The whole old text is only copied while one listens.
+    void document_about_to_reset() override
+    {
+        old_text_ = editor_accessibility_listening() ? view_->text() : QString();
+        announce_reset_ = editor_accessibility_listening();
+    }
+
+    void document_reset() override
+    {
+        if (!announce_reset_)
+            return;
+        // Qt's bridge to AT-SPI reads a TextUpdated event as this class: a plain event there reads garbage.
+        QAccessibleTextUpdateEvent update(view_, 0, old_text_, view_->text());
+        QAccessible::updateAccessibility(&update);
+        QAccessibleTextCursorEvent cursor(view_, 0);
+        QAccessible::updateAccessibility(&cursor);
+        old_text_.clear();
+        announce_reset_ = false;
+    }
+
+private:
+    EditorView *view_;
+    QString old_text_;
+    bool announce_reset_ = false;
+};
+
+} // namespace
+
+bool editor_accessibility_listening()
+{
+    static AccessibilityListening listening;
+    return listening.on || QAccessible::isActive();
+}
+
+std::unique_ptr<zarvik::DocumentObserver> make_editor_announcer(EditorView *view)
+{
+    return std::make_unique<EditorAnnouncer>(view);
 }

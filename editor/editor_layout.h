@@ -2,6 +2,7 @@
 // from which the x of a column and the column at an x are found without shaping a line.
 #pragma once
 
+#include "editor/model/editor_document.h"
 #include "editor/model/line_geometry.h"
 #include "editor/model/text_buffer.h"
 
@@ -10,7 +11,7 @@
 #include <memory>
 #include <unordered_map>
 
-class EditorLayout
+class EditorLayout : public zarvik::DocumentObserver
 {
 public:
     explicit EditorLayout(const zarvik::TextBuffer &buffer) : buffer_(buffer) {}
@@ -46,6 +47,12 @@ public:
     void before_change(qsizetype position, qsizetype removed, bool lines_change);
     // The whole text was replaced.
     void clear();
+    // As the document's observer: drops what a change makes stale, everything when the text is replaced.
+    void document_about_to_change(const zarvik::DocumentChange &change) override
+    {
+        before_change(change.position, change.removed, change.lines_change);
+    }
+    void document_reset() override { clear(); }
 
 private:
     zarvik::LineCheckpoints *checkpoints_for(qsizetype line, qsizetype length) const;

@@ -18,7 +18,16 @@ constexpr qsizetype long_line_reach = 512;
 
 } // namespace
 
-EditorSpelling::EditorSpelling(std::shared_ptr<zarvik::WordChecker> checker) : checker_(std::move(checker)) {}
+EditorSpelling::EditorSpelling(std::shared_ptr<zarvik::WordChecker> checker, zarvik::EditorDocument &document)
+    : checker_(std::move(checker)), document_(document)
+{
+    document_.add_observer(this, 0);
+}
+
+EditorSpelling::~EditorSpelling()
+{
+    document_.remove_observer(this);
+}
 
 QList<zarvik::SpellWord> EditorSpelling::unknown_words(qsizetype line, QStringView text, qsizetype from,
                                                        qsizetype to, zarvik::MarkupLineStates &states)

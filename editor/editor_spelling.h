@@ -2,6 +2,7 @@
 // and kept until the line is edited, and the wavy line drawn under each.
 #pragma once
 
+#include "editor/model/editor_document.h"
 #include "editor/model/markup_line_states.h"
 #include "editor/model/spell_line_cache.h"
 #include "editor/model/spell_text.h"
@@ -15,10 +16,14 @@
 
 class QPainter;
 
-class EditorSpelling
+// Observes the document from its making to its end: each edit drops the verdicts of the lines it touched.
+class EditorSpelling : public zarvik::DocumentObserver
 {
 public:
-    explicit EditorSpelling(std::shared_ptr<zarvik::WordChecker> checker);
+    EditorSpelling(std::shared_ptr<zarvik::WordChecker> checker, zarvik::EditorDocument &document);
+    ~EditorSpelling() override;
+    EditorSpelling(const EditorSpelling &) = delete;
+    EditorSpelling &operator=(const EditorSpelling &) = delete;
 
     zarvik::WordChecker &checker() { return *checker_; }
 
@@ -27,10 +32,16 @@ public:
     QList<zarvik::SpellWord> unknown_words(qsizetype line, QStringView text, qsizetype from, qsizetype to,
                                            zarvik::MarkupLineStates &states);
 
-    // The edits, as the markup colouring gets them.
+    // The edits, as the line states get them.
     void line_edited(qsizetype line, qsizetype column, qsizetype removed, qsizetype inserted);
     void lines_changed(qsizetype first, qsizetype removed, qsizetype inserted, qsizetype column);
     void reset();
+    void document_changed(const zarvik::DocumentChange &change, const QString &removed_text,
+                          const QString &added) override
+    {
+        zarvik::tell_line_store(*this, change, removed_text, added);
+    }
+    void document_reset() override { reset(); }
     // The word at the caret while it is being typed is not checked (it is not a word yet, and asking the
     // dictionaries at every key would slow typing): typing and Backspace at `column` of `line` say where.
     void set_typing(qsizetype line, qsizetype column);
@@ -42,6 +53,7 @@ public:
 
 private:
     std::shared_ptr<zarvik::WordChecker> checker_;
+    zarvik::EditorDocument &document_;
     zarvik::SpellLineCache cache_;
     qsizetype typing_line_ = -1;
     qsizetype typing_column_ = -1;

@@ -21,26 +21,23 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Whether a screen reader listens: the platform's state, followed through QAccessible::setActive, which the
-// platform calls as one comes and goes (and a test with its own listener calls too).
-class AccessibilityListening : public QAccessible::ActivationObserver
+// The change signals, sent after the view and screen readers have followed a change.
+class EditorView::ChangeSignals : public zarvik::DocumentObserver
 {
 public:
-    AccessibilityListening() { QAccessible::installActivationObserver(this); }
-    ~AccessibilityListening() override { QAccessible::removeActivationObserver(this); }
-    void accessibilityActiveChanged(bool active) override { on = active; }
-    bool on = false;
+    explicit ChangeSignals(EditorView &view) : view_(view) {}
+    void document_changed(const zarvik::DocumentChange &change, const QString &removed_text,
+                          const QString &added) override
+    {
+        view_.update_partner();
+        emit view_.text_changed(change.position, removed_text, added);
+        emit view_.selection_changed();
+    }
+    void document_reset() override { emit view_.selection_changed(); }
+
+private:
+    EditorView &view_;
 };
-
-bool accessibility_listening()
-{
-    static AccessibilityListening listening;
-    return listening.on || QAccessible::isActive();
-}
-
-} // namespace
 
 EditorView::EditorView(QWidget *parent) : QAbstractScrollArea(parent)
 {
@@ -60,23 +57,26 @@ EditorView::EditorView(QWidget *parent) : QAbstractScrollArea(parent)
     verticalScrollBar()->setSingleStep(1);
     layout_.set_font(font());
     update_scroll_bars();
-    states_ = make_colouring();
+    // The layout cache and the spelling marks first, then the view, then screen readers and the signals.
+    document_.add_observer(&layout_, 0);
+    document_.add_observer(this, 1);
+    announcer_ = make_editor_announcer(this);
+    document_.add_observer(announcer_.get(), 2);
+    change_signals_ = std::make_unique<ChangeSignals>(*this);
+    document_.add_observer(change_signals_.get(), 3);
     primary_selection_ = [] {
         const QClipboard *clipboard = QGuiApplication::clipboard();
         return clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString();
     };
 }
 
-EditorView::~EditorView() = default;
-
-std::unique_ptr<zarvik::MarkupLineStates> EditorView::make_colouring()
+EditorView::~EditorView()
 {
-    // The colouring reads lines one at a time; the view it is given is used before the next line is asked.
-    auto line_text = [this](qsizetype line, QString &) {
-        const qsizetype start = buffer_.line_start(line);
-        return buffer_.view(start, buffer_.line_end(line) - start);
-    };
-    return std::make_unique<zarvik::MarkupLineStates>(line_text, buffer_.line_count());
+    // The spelling marks leave the document on their own; the others are told no more.
+    document_.remove_observer(&layout_);
+    document_.remove_observer(this);
+    document_.remove_observer(announcer_.get());
+    document_.remove_observer(change_signals_.get());
 }
 
 void EditorView::set_markup_colouring(bool on)
@@ -105,31 +105,18 @@ void EditorView::set_text(const QString &text)
 
 void EditorView::assign_text(QString text)
 {
-    // A screen reader is told what went and what came, as for any other change: the whole old text is only
-    // copied while one listens.
-    const bool accessible = accessibility_listening();
-    const QString old_text = accessible ? buffer_.text() : QString();
-    buffer_.assign(std::move(text));
-    states_->reset(buffer_.line_count());
+    document_.assign(std::move(text));
+}
+
+void EditorView::document_reset()
+{
     partner_.reset();
-    if (spelling_)
-        spelling_->reset();
-    history_.clear();
     caret_ = anchor_ = 0;
     preferred_x_ = -1;
-    layout_.clear();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     update_scroll_bars();
     viewport()->update();
-    if (accessible) {
-        // Qt's bridge to AT-SPI reads a TextUpdated event as this class: a plain event there reads garbage.
-        QAccessibleTextUpdateEvent update(this, 0, old_text, buffer_.text());
-        QAccessible::updateAccessibility(&update);
-        QAccessibleTextCursorEvent cursor(this, 0);
-        QAccessible::updateAccessibility(&cursor);
-    }
-    emit selection_changed();
 }
 
 void EditorView::insert_text(const QString &text)
@@ -153,86 +140,53 @@ void EditorView::type_text(const QString &text, zarvik::EditCause cause)
 void EditorView::replace_range(qsizetype position, qsizetype removed, const QString &added,
                                zarvik::EditCause cause, Record record)
 {
-    const qsizetype line = buffer_.line_of(position);
-    const bool lines_change = added.contains(u'\n') || buffer_.line_of(position + removed) != line;
-    layout_.before_change(position, removed, lines_change);
+    document_.replace(position, removed, added, cause, record == Record::Undo, caret_, anchor_);
+}
 
-    const qsizetype caret_before = caret_;
-    const qsizetype anchor_before = anchor_;
-    const qsizetype column = position - buffer_.line_start(line);
+void EditorView::document_about_to_change(const zarvik::DocumentChange &change)
+{
+    const qsizetype line = change.line;
     // An edit inside one shown line, with no selection beyond it, repaints that line alone, unless it
     // changes how the lines after it are coloured (a comment or a quoted value opened or closed).
     const qsizetype first = first_visible_line();
-    bool line_only = !lines_change && line >= first && line < first + visible_lines() && drop_position_ < 0 &&
-                     selection_start() >= buffer_.line_start(line) &&
-                     selection_end() <= buffer_.line_end(line);
-    const bool typing = cause == zarvik::EditCause::Typing || cause == zarvik::EditCause::Backspace;
+    pending_.first_line = first;
+    pending_.line_only = !change.lines_change && line >= first && line < first + visible_lines() &&
+                         drop_position_ < 0 && selection_start() >= buffer_.line_start(line) &&
+                         selection_end() <= buffer_.line_end(line);
+    const bool typing =
+        change.cause == zarvik::EditCause::Typing || change.cause == zarvik::EditCause::Backspace;
     if (spelling_ && !typing) {
         // The word typed before, on another line, is checked now: that line is painted too.
         const qsizetype typed_line = spelling_->end_typing();
-        line_only = line_only && (typed_line < 0 || typed_line == line);
+        pending_.line_only = pending_.line_only && (typed_line < 0 || typed_line == line);
     }
-    zarvik::MarkupState next_line_before;
     // Whether the lines after this one now read otherwise (a comment opened) is known from the states, read
     // only when something drawn depends on them.
-    const bool states_drawn = colouring_on_ || spelling_;
-    if (line_only && states_drawn)
-        next_line_before = states_->line_start_state(line + 1);
-    QString removed_text = buffer_.replace(position, removed, added);
-    // The states and the spelling verdicts learn of the edit alike: within one line, or as lines replaced.
-    const qsizetype removed_breaks = removed_text.count(u'\n');
-    const qsizetype added_breaks = added.count(u'\n');
-    const auto tell = [&](auto &store) {
-        if (removed_breaks == 0 && added_breaks == 0)
-            store.line_edited(line, column, removed_text.size(), added.size());
-        else
-            store.lines_changed(line, removed_breaks + 1, added_breaks + 1, column);
-    };
-    tell(*states_);
-    if (spelling_)
-        tell(*spelling_);
-    if (line_only && states_drawn)
-        line_only = states_->line_start_state(line + 1) == next_line_before;
-    if (record == Record::Undo)
-        history_.record({position, removed_text, added, caret_before, anchor_before}, cause);
-    caret_ = anchor_ = position + added.size();
-    if (spelling_ && typing) {
+    pending_.states_drawn = colouring_on_ || spelling_;
+    if (pending_.line_only && pending_.states_drawn)
+        pending_.next_line_before = document_.line_states().line_start_state(line + 1);
+}
+
+void EditorView::document_changed(const zarvik::DocumentChange &change, const QString &, const QString &added)
+{
+    const qsizetype line = change.line;
+    bool line_only = pending_.line_only;
+    if (line_only && pending_.states_drawn)
+        line_only = document_.line_states().line_start_state(line + 1) == pending_.next_line_before;
+    caret_ = anchor_ = change.position + added.size();
+    if (spelling_ &&
+        (change.cause == zarvik::EditCause::Typing || change.cause == zarvik::EditCause::Backspace)) {
         const qsizetype caret_line = buffer_.line_of(caret_);
         spelling_->set_typing(caret_line, caret_ - buffer_.line_start(caret_line));
     }
     preferred_x_ = -1;
-    set_modified(true);
     update_scroll_bars(); // a scroll it causes repaints everything
     if (line_only)
-        viewport()->update(0, int(line - first) * layout_.line_height(), viewport()->width(),
+        viewport()->update(0, int(line - pending_.first_line) * layout_.line_height(), viewport()->width(),
                            layout_.line_height());
     else
         viewport()->update();
     restart_blink();
-    if (accessibility_listening()) {
-        if (!removed_text.isEmpty() && !added.isEmpty()) {
-            QAccessibleTextUpdateEvent event(this, int(position), removed_text, added);
-            QAccessible::updateAccessibility(&event);
-        } else if (!removed_text.isEmpty()) {
-            QAccessibleTextRemoveEvent event(this, int(position), removed_text);
-            QAccessible::updateAccessibility(&event);
-        } else if (!added.isEmpty()) {
-            QAccessibleTextInsertEvent event(this, int(position), added);
-            QAccessible::updateAccessibility(&event);
-        }
-        if (caret_before != anchor_before) {
-            QAccessibleTextSelectionEvent selection(this, int(caret_), int(caret_));
-            selection.setCursorPosition(int(caret_));
-            QAccessible::updateAccessibility(&selection);
-        }
-        if (caret_ != caret_before) {
-            QAccessibleTextCursorEvent cursor(this, int(caret_));
-            QAccessible::updateAccessibility(&cursor);
-        }
-    }
-    update_partner();
-    emit text_changed(position, removed_text, added);
-    emit selection_changed();
 }
 
 void EditorView::set_selection(qsizetype anchor, qsizetype position)
@@ -263,7 +217,7 @@ void EditorView::selection_moved(qsizetype old_caret, qsizetype old_anchor)
     if (old_caret == caret_ && old_anchor == anchor_)
         return;
     // A caret moved by hand ends the undo step being typed: typing elsewhere is undone on its own.
-    history_.end_group();
+    document_.history().end_group();
     update_partner();
     if (spelling_) {
         // The word typed is finished: it is checked, and its line painted with the verdict.
@@ -281,7 +235,7 @@ void EditorView::selection_moved(qsizetype old_caret, qsizetype old_anchor)
         viewport()->update();
     }
     restart_blink();
-    if (accessibility_listening()) {
+    if (editor_accessibility_listening()) {
         if (std::minmax(old_caret, old_anchor) != std::minmax(caret_, anchor_)) {
             QAccessibleTextSelectionEvent selection(this, int(selection_start()), int(selection_end()));
             selection.setCursorPosition(int(caret_));
@@ -297,11 +251,11 @@ void EditorView::selection_moved(qsizetype old_caret, qsizetype old_anchor)
 
 void EditorView::set_modified(bool modified)
 {
-    if (!modified)
-        history_.end_group(); // a save point
-    if (modified_ == modified)
-        return;
-    modified_ = modified;
+    document_.set_modified(modified);
+}
+
+void EditorView::modified_changed(bool modified)
+{
     emit modification_changed(modified);
 }
 
@@ -431,7 +385,7 @@ void EditorView::paintEvent(QPaintEvent *event)
     const int scroll = horizontalScrollBar()->value();
     EditorPaintState state{buffer_,
                            layout_,
-                           colouring_on_ ? states_.get() : nullptr,
+                           colouring_on_ ? &document_.line_states() : nullptr,
                            palette(),
                            selection_start(),
                            selection_end(),
@@ -452,7 +406,7 @@ void EditorView::paintEvent(QPaintEvent *event)
         }
     }
     state.spelling = spelling_.get();
-    state.states = states_.get();
+    state.states = &document_.line_states();
     if (!preedit_.isEmpty()) {
         state.preedit = preedit_;
         state.preedit_position = caret_;

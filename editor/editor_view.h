@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/editor_layout.h"
+#include "editor/model/editor_document.h"
 #include "editor/model/markup_line_states.h"
 #include "editor/model/spell_text.h"
 #include "editor/model/tag_structure.h"
@@ -26,7 +27,9 @@ namespace zarvik {
 class WordChecker;
 } // namespace zarvik
 
-class EditorView : public QAbstractScrollArea
+// The view observes its document: it hears each change once, as the layout cache, the spelling marks and
+// screen readers do, and keeps its caret, scroll bars and painting to it.
+class EditorView : public QAbstractScrollArea, private zarvik::DocumentObserver
 {
     Q_OBJECT
 public:
@@ -34,10 +37,12 @@ public:
     ~EditorView() override;
 
     const zarvik::TextBuffer &buffer() const { return buffer_; }
+    // The text, its line states, undo steps, revision and modified flag.
+    const zarvik::EditorDocument &document() const { return document_; }
     // Storage made ready for edits away from the interface thread; the text shown stays the same.
     bool take_prepared(zarvik::TextBuffer::Prepared prepared)
     {
-        return buffer_.take_prepared(std::move(prepared));
+        return document_.take_prepared(std::move(prepared));
     }
     QString text() const { return buffer_.text(); }
     qsizetype length() const { return buffer_.length(); }
@@ -85,10 +90,10 @@ public:
     // The control's own undo and redo, step by step; distinct from the window's one-step Undo.
     void undo();
     void redo();
-    bool can_undo() const { return history_.can_undo(); }
-    bool can_redo() const { return history_.can_redo(); }
+    bool can_undo() const { return document_.history().can_undo(); }
+    bool can_redo() const { return document_.history().can_redo(); }
 
-    bool is_modified() const { return modified_; }
+    bool is_modified() const { return document_.is_modified(); }
     // Clearing the flag is a save point: the next edit starts an undo step of its own.
     void set_modified(bool modified);
     // Tab stops: every eight average character widths of the font.
@@ -98,7 +103,10 @@ public:
     void set_markup_colouring(bool on);
     bool markup_colouring() const { return colouring_on_; }
     // What the colouring has read so far; null while it is off.
-    const zarvik::MarkupLineStates *colouring() const { return colouring_on_ ? states_.get() : nullptr; }
+    const zarvik::MarkupLineStates *colouring() const
+    {
+        return colouring_on_ ? &document_.line_states() : nullptr;
+    }
 
     // Tags (editor_view_tags.cpp). The tag whose name holds the caret and its partner, which are highlighted
     // while the markup is coloured; none elsewhere, and none while text is selected.
@@ -165,11 +173,13 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    class ChangeSignals;
     enum class Record { Undo, Nothing };
     // What a mouse drag extends by: after a click characters, a double click words, a triple click lines.
     enum class SelectionUnit { Character, Word, Line };
 
-    // The one place the text changes: edits the buffer, the geometry caches and the scroll bars, and emits.
+    // The one place the text changes: the document makes the change and tells its observers, the view among
+    // them (document_changed below).
     void replace_range(qsizetype position, qsizetype removed, const QString &added,
                        zarvik::EditCause cause = zarvik::EditCause::Insertion, Record record = Record::Undo);
     void type_text(const QString &text, zarvik::EditCause cause = zarvik::EditCause::Typing);
@@ -194,7 +204,12 @@ private:
     QMimeData *selection_mime() const;
     void start_drag();
     QMenu *make_context_menu();
-    std::unique_ptr<zarvik::MarkupLineStates> make_colouring();
+    // The document's observer: what an edit repaints, the caret after it, the scroll bars.
+    void document_about_to_change(const zarvik::DocumentChange &change) override;
+    void document_changed(const zarvik::DocumentChange &change, const QString &removed_text,
+                          const QString &added) override;
+    void document_reset() override;
+    void modified_changed(bool modified) override;
     // The states the tag rules read: the colouring's, or while it is off a copy of their own.
     zarvik::MarkupLineStates &tag_states();
     std::optional<zarvik::TagPair> partner_at_caret();
@@ -204,11 +219,20 @@ private:
     // The spelling part of the context menu, for the word at `position`, before the menu's own items.
     void add_spelling_items(QMenu *menu, qsizetype position);
 
-    zarvik::TextBuffer buffer_;
+    zarvik::EditorDocument document_;
+    const zarvik::TextBuffer &buffer_ = document_.buffer();
     EditorLayout layout_{buffer_};
-    // The tokenizer's state at each line's start, read on demand: what the colouring draws (while on), the
-    // tag rules and the spell checking read. One store, told of every edit (which costs little while unread).
-    std::unique_ptr<zarvik::MarkupLineStates> states_;
+    // What the edit being made repaints, found before the document changes.
+    struct PendingEdit
+    {
+        bool line_only = false;
+        bool states_drawn = false;
+        qsizetype first_line = 0;
+        zarvik::MarkupState next_line_before;
+    } pending_;
+    // Screen readers' events and the change signals, told after the view has followed the change.
+    std::unique_ptr<zarvik::DocumentObserver> announcer_;
+    std::unique_ptr<ChangeSignals> change_signals_;
     bool colouring_on_ = true;
     std::optional<zarvik::TagPair> partner_;
     bool auto_close_tags_ = false;
@@ -217,8 +241,6 @@ private:
     qsizetype caret_ = 0;
     qsizetype anchor_ = 0;
     double preferred_x_ = -1; // kept across Up/Down/PageUp/PageDown
-    bool modified_ = false;
-    zarvik::UndoHistory history_;
     static constexpr int margin = 4;
 
     QBasicTimer blink_timer_;
@@ -244,3 +266,7 @@ private:
 
 // Screen readers (and tests) read and set the view's text, caret and selection through this.
 QAccessibleInterface *editor_view_accessible(const QString &class_name, QObject *object);
+// Whether a screen reader listens: the platform's state, followed as one comes and goes.
+bool editor_accessibility_listening();
+// Tells screen readers of each change of `view`'s document (editor_accessible.cpp).
+std::unique_ptr<zarvik::DocumentObserver> make_editor_announcer(EditorView *view);

@@ -389,7 +389,7 @@ void EditorView::select_all()
 
 void EditorView::undo()
 {
-    const std::optional<zarvik::EditStep> step = history_.undo();
+    const std::optional<zarvik::EditStep> step = document_.history().undo();
     if (!step)
         return;
     replace_range(step->position, step->added.size(), step->removed, zarvik::EditCause::Insertion,
@@ -400,7 +400,7 @@ void EditorView::undo()
 
 void EditorView::redo()
 {
-    const std::optional<zarvik::EditStep> step = history_.redo();
+    const std::optional<zarvik::EditStep> step = document_.history().redo();
     if (!step)
         return;
     replace_range(step->position, step->removed.size(), step->added, zarvik::EditCause::Insertion,

@@ -13,7 +13,9 @@ void EditorView::set_spell_checker(std::shared_ptr<zarvik::WordChecker> checker)
 {
     if (!checker && !spelling_)
         return;
-    spelling_ = checker ? std::make_unique<EditorSpelling>(std::move(checker)) : nullptr;
+    spelling_.reset(); // leaves the document before the next one joins
+    if (checker)
+        spelling_ = std::make_unique<EditorSpelling>(std::move(checker), document_);
     viewport()->update();
 }
 
@@ -26,8 +28,8 @@ std::optional<zarvik::SpellWord> EditorView::unknown_word_at(qsizetype position)
     const qsizetype column = position - start;
     const QStringView text = buffer_.view(start, buffer_.line_end(line) - start);
     // A word ending at the position counts: the caret just after a word typed means that word.
-    for (zarvik::SpellWord word :
-         spelling_->unknown_words(line, text, std::max(qsizetype(0), column - 1), column + 1, *states_)) {
+    for (zarvik::SpellWord word : spelling_->unknown_words(line, text, std::max(qsizetype(0), column - 1),
+                                                           column + 1, document_.line_states())) {
         if (word.start <= column && column <= word.start + word.length) {
             word.start += start;
             return word;
@@ -42,7 +44,7 @@ QList<zarvik::SpellWord> EditorView::unknown_words_in_line(qsizetype line, qsize
         return {};
     const qsizetype start = buffer_.line_start(line);
     return spelling_->unknown_words(line, buffer_.view(start, buffer_.line_end(line) - start), from, to,
-                                    *states_);
+                                    document_.line_states());
 }
 
 void EditorView::add_spelling_items(QMenu *menu, qsizetype position)

@@ -33,7 +33,7 @@ private:
 
 zarvik::MarkupLineStates &EditorView::tag_states()
 {
-    return *states_;
+    return document_.line_states();
 }
 
 void EditorView::update_tag_lines(const std::optional<zarvik::TagPair> &pair)
