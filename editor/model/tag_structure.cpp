@@ -241,23 +241,6 @@ MarkupState TextMarkupLines::line_start_state(qsizetype line)
     return line >= 0 && line < qsizetype(states_.size()) ? states_[size_t(line)] : MarkupState{};
 }
 
-std::vector<TagPlace> tags_in_line(QStringView line, MarkupState start)
-{
-    return scan_line(line, start).tags;
-}
-
-std::optional<TagPlace> tag_at(MarkupLines &lines, qsizetype line, qsizetype column)
-{
-    if (line < 0 || line >= lines.line_count())
-        return std::nullopt;
-    QString buffer;
-    const QStringView text = lines.line_text(line, buffer);
-    for (const TagPlace &tag : scan_line(text, lines.line_start_state(line), line).tags)
-        if (!tag.name.isEmpty() && column >= tag.name_start && column <= tag.name_end)
-            return tag;
-    return std::nullopt;
-}
-
 std::optional<TagPair> partner_tags(MarkupLines &lines, qsizetype line, qsizetype column, qsizetype budget)
 {
     if (line < 0 || line >= lines.line_count())

@@ -62,14 +62,6 @@ struct TagPair
 // How many characters a search reads each way before it gives up: about a frame's work on a slow machine.
 inline constexpr qsizetype tag_search_budget = qsizetype(1) << 18;
 
-// The tags whose "<" is in a line read from `start`, in order. Tags in comments, scripts and styles are not
-// tags (the end tag of a script or style is).
-std::vector<TagPlace> tags_in_line(QStringView line, MarkupState start);
-
-// The tag whose name holds (line, column), the column at the name's first character up to just after its
-// last; none elsewhere.
-std::optional<TagPlace> tag_at(MarkupLines &lines, qsizetype line, qsizetype column);
-
 // The tag whose name holds (line, column) and its partner: the end tag that closes a start tag, the start
 // tag an end tag closes, same-named elements nested in between counted. None for void elements, self-closed
 // tags, a tag with no partner, or one not found within `budget` characters.
