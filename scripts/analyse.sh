@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Static analysis of our own sources; non-zero on any finding. Run it after building the given builds.
 #   scripts/analyse.sh [--all] BUILD_DIR...
-# clang-tidy (checks in .clang-tidy) analyses core/, check/ and ui/, or with --all tests/, bench/ and fuzz/ too,
-# each file with the first build whose compile database lists it.
+# clang-tidy (checks in .clang-tidy) analyses core/, editor/, check/ and ui/, or with --all tests/, bench/ and
+# fuzz/ too, each file with the first build whose compile database lists it.
 # clazy (checks in .clazy-checks) ran inside the builds configured with -DZARVIK_CLAZY=ON as they compiled
 # (scripts/clazy.sh): their recorded findings are reported here. A file of ours that none of them compiled
 # (the browser engine's parts, which the sanitized build leaves out) is analysed with clazy-standalone.
@@ -36,9 +36,9 @@ if [ "${1:-}" = "--one" ]; then
   exit "$status"
 fi
 
-tidy_folders='core|check|ui'
+tidy_folders='core|editor|check|ui'
 if [ "${1:-}" = "--all" ]; then
-  tidy_folders='core|check|ui|tests|bench|fuzz'
+  tidy_folders='core|editor|check|ui|tests|bench|fuzz'
   shift
 fi
 (($#)) || { echo "usage: $0 [--all] BUILD_DIR..." >&2; exit 2; }
