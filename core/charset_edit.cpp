@@ -3,7 +3,7 @@
 #include "core/charset_edit.h"
 
 #include "core/charset_declaration.h"
-#include "core/markup_colouring.h"
+#include "editor/model/markup_tokens.h"
 
 #include <vector>
 

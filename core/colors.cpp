@@ -37,13 +37,6 @@ constexpr QStringView unset_name = u"Неустановленно";
 
 } // namespace
 
-QString colour_keyword(int index)
-{
-    if (index < 0 || index >= colour_count)
-        return {};
-    return colours[static_cast<std::size_t>(index)].keyword.toString();
-}
-
 QStringList colour_list_names(bool with_unset)
 {
     QStringList names;
@@ -58,7 +51,7 @@ QStringList colour_list_names(bool with_unset)
 void sc(int index, QString &name)
 {
     if (index >= 0 && index < colour_count)
-        name = colour_keyword(index);
+        name = colours[static_cast<std::size_t>(index)].keyword.toString();
     else if (index == colour_count)
         name.clear();
     // Any other index keeps the caller's text: the wizards pass a fresh empty one.

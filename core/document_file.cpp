@@ -9,18 +9,12 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#ifdef Q_OS_WIN
-#include <QDateTime>
-#include <QSaveFile>
-#include <windows.h>
-#else
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -44,35 +38,8 @@ bool write_chunks(QFileDevice &file, const QList<QByteArrayView> &chunks)
 // Renames over an existing file in one step (QFile::rename refuses to replace).
 bool replace_file(const QString &from, const QString &to)
 {
-#ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
-                       MOVEFILE_REPLACE_EXISTING) != 0;
-#else
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-#endif
 }
-
-#ifdef Q_OS_WIN
-
-WriteResult write_synced(const QString &path, const QList<QByteArrayView> &chunks)
-{
-    QSaveFile file(path);
-    // Without the fallback QSaveFile refuses rather than overwrite in place where it cannot rename.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return {FileError::CannotCreate, {}};
-    if (!write_chunks(file, chunks)) {
-        file.cancelWriting(); // the destructor then removes the temporary file
-        return {FileError::StreamWrite, {}};
-    }
-    if (!file.commit())
-        return {file.error() == QFileDevice::RenameError ? FileError::CannotCreate : FileError::StreamWrite,
-                {}};
-    return {};
-}
-
-#else
 
 QByteArray native(const QString &path)
 {
@@ -278,14 +245,11 @@ Exchange write_by_exchange(const QString &path, const QList<QByteArrayView> &chu
 #endif
 }
 
-#endif
-
 WriteResult write_unsynced(const QString &path, const QList<QByteArrayView> &chunks)
 {
     const QFileInfo target(path);
     if (target.isDir())
         return {FileError::CannotCreate, {}};
-#ifndef Q_OS_WIN
     switch (write_by_exchange(path, chunks)) {
     case Exchange::Done:
         return {};
@@ -294,7 +258,6 @@ WriteResult write_unsynced(const QString &path, const QList<QByteArrayView> &chu
     case Exchange::Unavailable:
         break;
     }
-#endif
     QTemporaryFile file(target.absolutePath() + u'/' + fitted_file_name(u".", target.fileName(), u".XXXXXX"));
     if (!file.open())
         return {FileError::CannotCreate, {}};
@@ -372,14 +335,6 @@ FileStamp file_stamp(const QString &path)
     FileStamp stamp;
     if (path.isEmpty())
         return stamp;
-#ifdef Q_OS_WIN
-    const QFileInfo info(path);
-    if (!info.exists())
-        return stamp;
-    stamp.exists = true;
-    stamp.size = info.size();
-    stamp.modified_nanoseconds = info.lastModified().toMSecsSinceEpoch() * 1000000;
-#else
     struct stat status
     {
     };
@@ -390,7 +345,6 @@ FileStamp file_stamp(const QString &path)
     stamp.modified_nanoseconds = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
     stamp.device = status.st_dev;
     stamp.inode = status.st_ino;
-#endif
     return stamp;
 }
 

@@ -12,14 +12,6 @@ namespace zarvik {
 
 namespace {
 
-// The wizards translate each colour into a fresh, empty text, so an index sc ignores gives empty text.
-QString colour_text(int index)
-{
-    QString name;
-    sc(index, name);
-    return name;
-}
-
 // The value of `character` as a digit of `base` (10 or 16, ASCII only), or -1 when it is not one.
 int digit_value(QChar character, int base)
 {
@@ -37,11 +29,16 @@ int digit_value(QChar character, int base)
 
 QString build_body(const BodyFields &fields)
 {
-    QString body = u"<body bgcolor=\""_s + colour_text(fields.background_colour) + u"\" background=\""_s +
-                   fields.picture + u"\" text=\""_s + colour_text(fields.text_colour) + u"\" link=\""_s +
-                   colour_text(fields.link_colour) + u"\" vlink=\""_s +
-                   colour_text(fields.visited_link_colour) + u"\" alink=\""_s +
-                   colour_text(fields.active_link_colour) + u"\" title=\""_s + fields.title + u"\" id=\""_s +
+    // Each colour is translated by sc into a fresh, empty text: an index sc ignores gives empty text.
+    QString background, text, link, visited_link, active_link;
+    sc(fields.background_colour, background);
+    sc(fields.text_colour, text);
+    sc(fields.link_colour, link);
+    sc(fields.visited_link_colour, visited_link);
+    sc(fields.active_link_colour, active_link);
+    QString body = u"<body bgcolor=\""_s + background + u"\" background=\""_s + fields.picture +
+                   u"\" text=\""_s + text + u"\" link=\""_s + link + u"\" vlink=\""_s + visited_link +
+                   u"\" alink=\""_s + active_link + u"\" title=\""_s + fields.title + u"\" id=\""_s +
                    fields.id + u"\" class=\""_s + fields.class_name + u"\" leftmargin="_s +
                    fields.left_margin + u" topmargin="_s + fields.top_margin;
     if (fields.fixed_background)
@@ -147,9 +144,11 @@ TableMarkup build_table(const TableFields &fields)
     static constexpr QStringView row_close = u"\r\n </tr>";
     static constexpr QStringView table_close = u"\r\n</table>";
 
-    QString text = u"<table bgcolor=\""_s + colour_text(fields.background_colour) + u"\" border=\""_s +
-                   table_border_text(fields.border) + u"\" bordercolor=\""_s +
-                   colour_text(fields.border_colour) + u"\" >"_s;
+    QString background, border_colour;
+    sc(fields.background_colour, background);
+    sc(fields.border_colour, border_colour);
+    QString text = u"<table bgcolor=\""_s + background + u"\" border=\""_s +
+                   table_border_text(fields.border) + u"\" bordercolor=\""_s + border_colour + u"\" >"_s;
     const qint64 row_count = std::max<qint64>(rows, 0);
     // Without rows the column count is never used, however large it was typed.
     const qint64 cells_per_row = row_count > 0 ? std::max<qint64>(columns, 0) : 0;

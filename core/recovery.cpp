@@ -14,14 +14,9 @@
 #include <algorithm>
 #include <atomic>
 
-#ifdef Q_OS_WIN
-#include <QStandardPaths>
-#include <io.h>
-#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -45,14 +40,10 @@ bool ensure_private_folder(const QString &folder)
 // The state folder the environment names.
 QString wanted_state_folder()
 {
-#ifdef Q_OS_WIN
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-#else
     // Qt 6.4 knows no state location; an empty or relative value is to be ignored.
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + u"/.local/state"_s;
-#endif
     return QDir::cleanPath(base + u"/zarvik"_s);
 }
 
@@ -151,7 +142,6 @@ bool lock_may_be_live(const QString &lock_path)
     QString application;
     if (QLockFile(lock_path).getLockInfo(&pid, &host, &application))
         return true;
-#ifndef Q_OS_WIN
     const int descriptor =
         ::open(QFile::encodeName(lock_path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (descriptor >= 0) {
@@ -159,7 +149,6 @@ bool lock_may_be_live(const QString &lock_path)
         ::close(descriptor);
         return held;
     }
-#endif
     return false;
 }
 
@@ -308,11 +297,7 @@ QString write_safety_copy(const QString &document_path, const QList<QByteArrayVi
     }
     if (!file.flush())
         return {};
-#ifdef Q_OS_WIN
-    const bool synced = _commit(file.handle()) == 0;
-#else
     const bool synced = ::fsync(file.handle()) == 0;
-#endif
     file.close();
     if (!synced || file.error() != QFileDevice::NoError)
         return {};

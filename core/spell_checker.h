@@ -3,6 +3,8 @@
 // right. The dictionaries are behind an interface, so the rule is tested without them.
 #pragma once
 
+#include "editor/model/word_checker.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -29,7 +31,7 @@ WordScript word_script(QStringView word);
 
 inline constexpr int most_suggestions = 5;
 
-class SpellChecker
+class SpellChecker : public WordChecker
 {
 public:
     // Either dictionary may be null: words of its alphabet are then taken as right. Dictionaries may be
@@ -39,14 +41,14 @@ public:
     // Whether `word` (a word spell_words gave) is right. A word with ё is right when the dictionary has it
     // with ё or with е; stress marks (U+0301, U+0300) are ignored; a word of another alphabet is right
     // (there is no dictionary to ask). Cached.
-    bool is_correct(const QString &word);
+    bool is_correct(const QString &word) override;
     // Up to most_suggestions replacements, best first; none for a word of another alphabet.
-    QStringList suggestions(const QString &word);
+    QStringList suggestions(const QString &word) override;
 
     // Right from now on, for this run only.
-    void skip(const QString &word);
+    void skip(const QString &word) override;
     // The personal word list: right in every run (the caller keeps the file).
-    void add_personal(const QString &word);
+    void add_personal(const QString &word) override;
     void set_personal(const QStringList &words);
     bool is_personal(const QString &word) const;
 

@@ -11,46 +11,8 @@ namespace zarvik {
 
 namespace {
 
-bool is_word_code_point(char32_t code_point)
-{
-    if (code_point == U'_')
-        return true;
-    switch (QChar::category(code_point)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The same class for the expression: letters, digits, marks and "_".
+// A word character for the expressions: letters, digits, marks and "_".
 constexpr auto word_class = u"[\\p{L}\\p{N}\\p{M}_]";
-
-char32_t code_point_before(QStringView text, qsizetype position)
-{
-    const QChar low = text[position - 1];
-    if (low.isLowSurrogate() && position >= 2 && text[position - 2].isHighSurrogate())
-        return QChar::surrogateToUcs4(text[position - 2], low);
-    return low.unicode();
-}
-
-char32_t code_point_at(QStringView text, qsizetype position)
-{
-    const QChar high = text[position];
-    if (high.isHighSurrogate() && position + 1 < text.size() && text[position + 1].isLowSurrogate())
-        return QChar::surrogateToUcs4(high, text[position + 1]);
-    return high.unicode();
-}
 
 bool holds_line_break(QStringView text)
 {
@@ -61,14 +23,6 @@ bool holds_line_break(QStringView text)
 constexpr qsizetype backward_window = 4096;
 
 } // namespace
-
-bool inside_word(QStringView text, qsizetype position)
-{
-    if (position <= 0 || position >= text.size())
-        return false;
-    return is_word_code_point(code_point_before(text, position)) &&
-           is_word_code_point(code_point_at(text, position));
-}
 
 QString options_description(const SearchOptions &options)
 {

@@ -153,8 +153,4 @@ QString options_description(const SearchOptions &options);
 // What a search that went round the end (forward) or the start (backward) of the page says.
 QString wrap_notice(SearchDirection direction);
 
-// Whether the character ending at `position` (before it) and the one starting there are both parts of a
-// word, so that `position` lies inside a word. The start and the end of the text are never inside one.
-bool inside_word(QStringView text, qsizetype position);
-
 } // namespace zarvik

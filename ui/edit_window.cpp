@@ -5,6 +5,7 @@
 #include "core/document_loading.h"
 #include "core/page_template.h"
 #include "core/recovery.h"
+#include "core/spell_checker.h"
 #include "ui/error_box.h"
 #include "ui/form_controls.h"
 
@@ -55,6 +56,12 @@ Twindow_form::Twindow_form(QWidget *parent)
             this, [this, error] { report_recovery_write(error); }, Qt::QueuedConnection);
     });
     connect(Memo1, &EditorView::text_changed, this, &Twindow_form::contents_changed);
+    // The control took the word as right; the personal word list's file is the window's to keep.
+    connect(Memo1, &EditorView::personal_word_added, this, [this](const QString &word) {
+        const QString path = zarvik::personal_word_list_path();
+        if (!zarvik::append_to_word_list(path, word))
+            show_error(u"Не удалось записать слово в личный словарь %1"_s.arg(path), this);
+    });
     recovery_pause_.setSingleShot(true);
     connect(&recovery_pause_, &QTimer::timeout, this, &Twindow_form::recovery_pause_ended);
     check_recovery_file();

@@ -11,7 +11,7 @@
 #include "core/recovery_writer.h"
 #include "core/text_codec.h"
 #include "core/text_search.h"
-#include "ui/editor_view.h"
+#include "editor/editor_view.h"
 
 #include <QColor>
 #include <QFont>

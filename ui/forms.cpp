@@ -6,7 +6,7 @@
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
 #include "ui/editor_search.h"
-#include "ui/editor_view.h"
+#include "editor/editor_view.h"
 #include "ui/error_box.h"
 #include "ui/file_drops.h"
 #include "ui/find_form.h"

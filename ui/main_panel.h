@@ -29,7 +29,8 @@ class QToolButton;
 class QPushButton;
 namespace zarvik {
 class SpellChecker;
-}
+class WordChecker;
+} // namespace zarvik
 
 class Tmain_form : public QMainWindow
 {
@@ -173,7 +174,7 @@ signals:
     // The page to check, as UTF-8, and the editor's revision of it (Twindow_form::revision).
     void page_check_requested(const QByteArray &utf8, quint64 revision);
     // The editor's spell checker: the checker when T_spelling is on and the dictionaries are read, else null.
-    void spell_checker_changed(std::shared_ptr<zarvik::SpellChecker> checker);
+    void spell_checker_changed(std::shared_ptr<zarvik::WordChecker> checker);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -4,7 +4,7 @@
 #include "core/charset_declaration.h"
 #include "core/charset_edit.h"
 #include "core/picture_source.h"
-#include "ui/completion_popup.h"
+#include "editor/completion_popup.h"
 #include "ui/edit_window.h"
 #include "ui/error_box.h"
 #include "ui/form_controls.h"

@@ -2,7 +2,7 @@
 #include "ui/printing.h"
 
 #include "core/print_layout.h"
-#include "ui/editor_view.h"
+#include "editor/editor_view.h"
 #include "ui/error_box.h"
 
 #include <QCoreApplication>

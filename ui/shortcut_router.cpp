@@ -3,7 +3,7 @@
 
 #include "core/menu_shortcuts.h"
 #include "ui/browser_window.h"
-#include "ui/editor_view.h"
+#include "editor/editor_view.h"
 #include "ui/main_panel.h"
 
 #include <QAction>

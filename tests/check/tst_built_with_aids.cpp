@@ -3,7 +3,7 @@
 #include "test_environment.h"
 
 #include "check/page_check.h"
-#include "core/tag_structure.h"
+#include "editor/model/tag_structure.h"
 
 using namespace Qt::StringLiterals;
 

@@ -27,7 +27,8 @@ void TestColors::every_position_writes_a_distinct_html_keyword()
                               u"silver"_s, u"teal"_s,   u"white"_s, u"yellow"_s};
     QSet<QString> written;
     for (int index = 0; index < zarvik::colour_count; ++index) {
-        const QString keyword = zarvik::colour_keyword(index);
+        QString keyword;
+        zarvik::sc(index, keyword);
         QVERIFY2(html4.contains(keyword.toLower()), qPrintable(u"%1: %2"_s.arg(index).arg(keyword)));
         written.insert(keyword.toLower());
         // The wizards translate through sc, which overwrites whatever text it is handed.
@@ -36,9 +37,12 @@ void TestColors::every_position_writes_a_distinct_html_keyword()
         QCOMPARE(name, keyword);
     }
     QCOMPARE(written, html4); // sixteen positions, no keyword twice
-    QVERIFY(zarvik::colour_keyword(zarvik::colour_count).isEmpty());
-    QVERIFY(zarvik::colour_keyword(-1).isEmpty());
-    QVERIFY(zarvik::colour_keyword(std::numeric_limits<int>::max()).isEmpty());
+    // A fresh text stays empty past the colours (the unset entry, no selection, any other index).
+    for (const int index : {zarvik::colour_count, -1, std::numeric_limits<int>::max()}) {
+        QString name;
+        zarvik::sc(index, name);
+        QVERIFY(name.isEmpty());
+    }
 }
 
 void TestColors::lists_have_sixteen_distinct_names_and_optional_unset()

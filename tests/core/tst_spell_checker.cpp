@@ -5,7 +5,7 @@
 
 #include "core/hunspell_dictionary.h"
 #include "core/spell_checker.h"
-#include "core/spell_text.h"
+#include "editor/model/spell_text.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,9 @@
 // repaint of the caret's rectangle alone.
 #include "test_environment.h"
 
-#include "core/markup_colouring.h"
-#include "ui/editor_view.h"
+#include "editor/model/markup_line_states.h"
+#include "editor/model/markup_styles.h"
+#include "editor/editor_view.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -123,7 +124,8 @@ void TestEditorDrawing::a_line_is_drawn_as_qt_lays_it_out()
         QList<QTextLayout::FormatRange> colours;
         if (coloured) {
             // The line's own colouring: it starts in text, as the view's second line does.
-            zarvik::MarkupColouring colouring([&line](qsizetype, QString &) { return QStringView(line); }, 1);
+            zarvik::MarkupLineStates colouring([&line](qsizetype, QString &) { return QStringView(line); },
+                                               1);
             for (const zarvik::MarkupSpan &span : colouring.line_spans(0, line, 0, line.size())) {
                 if (span.kind == zarvik::MarkupKind::text)
                     continue;

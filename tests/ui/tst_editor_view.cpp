@@ -3,7 +3,7 @@
 #include "test_environment.h"
 #include "ui_test_support.h"
 
-#include "ui/editor_view.h"
+#include "editor/editor_view.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>

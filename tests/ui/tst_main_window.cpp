@@ -6,7 +6,7 @@
 #include "core/recovery.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
-#include "ui/editor_view.h"
+#include "editor/editor_view.h"
 #include "ui/fonts_panel.h"
 #include "ui/forms.h"
 #include "ui/main_panel.h"

@@ -10,7 +10,7 @@
 #include "ui/browser_window.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
-#include "ui/editor_view.h"
+#include "editor/editor_view.h"
 #include "ui/find_form.h"
 #include "ui/fonts_panel.h"
 #include "ui/forms.h"

@@ -5,7 +5,7 @@
 #include "ui_test_support.h"
 
 #include "core/recovery.h"
-#include "ui/completion_popup.h"
+#include "editor/completion_popup.h"
 #include "ui/edit_window.h"
 #include "ui/forms.h"
 #include "ui/main_panel.h"
