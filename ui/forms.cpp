@@ -1,12 +1,12 @@
 // Creating the eleven windows in their fixed order.
 #include "ui/forms.h"
 
+#include "editor/editor_view.h"
 #include "ui/body_wiz.h"
 #include "ui/browser_window.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
 #include "ui/editor_search.h"
-#include "editor/editor_view.h"
 #include "ui/error_box.h"
 #include "ui/file_drops.h"
 #include "ui/find_form.h"

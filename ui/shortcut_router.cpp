@@ -2,8 +2,8 @@
 #include "ui/shortcut_router.h"
 
 #include "core/menu_shortcuts.h"
-#include "ui/browser_window.h"
 #include "editor/editor_view.h"
+#include "ui/browser_window.h"
 #include "ui/main_panel.h"
 
 #include <QAction>

@@ -3,9 +3,9 @@
 // repaint of the caret's rectangle alone.
 #include "test_environment.h"
 
+#include "editor/editor_view.h"
 #include "editor/model/markup_line_states.h"
 #include "editor/model/markup_styles.h"
-#include "editor/editor_view.h"
 
 #include <QFontDatabase>
 #include <QPainter>

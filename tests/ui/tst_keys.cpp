@@ -3,10 +3,10 @@
 #include "ui_test_support.h"
 
 #include "core/recovery.h"
+#include "editor/editor_view.h"
 #include "ui/browser_window.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
-#include "editor/editor_view.h"
 #include "ui/find_form.h"
 #include "ui/fonts_panel.h"
 #include "ui/forms.h"

@@ -4,9 +4,9 @@
 
 #include "core/palette_buttons.h"
 #include "core/recovery.h"
+#include "editor/editor_view.h"
 #include "ui/common_panel.h"
 #include "ui/edit_window.h"
-#include "editor/editor_view.h"
 #include "ui/fonts_panel.h"
 #include "ui/forms.h"
 #include "ui/main_panel.h"

@@ -7,8 +7,8 @@
 
 #include "core/page_check_report.h"
 #include "core/recovery.h"
-#include "ui/edit_window.h"
 #include "editor/editor_view.h"
+#include "ui/edit_window.h"
 #include "ui/forms.h"
 #include "ui/main_panel.h"
 #include "ui/page_check_window.h"

@@ -4,8 +4,8 @@
 
 #include "core/page_template.h"
 #include "core/recovery.h"
-#include "ui/edit_window.h"
 #include "editor/editor_view.h"
+#include "ui/edit_window.h"
 #include "ui/forms.h"
 #include "ui/main_panel.h"
 #include "ui/printing.h"

@@ -7,9 +7,9 @@
 #include "core/hunspell_dictionary.h"
 #include "core/recovery.h"
 #include "core/spell_checker.h"
+#include "editor/editor_view.h"
 #include "editor/model/spell_text.h"
 #include "ui/edit_window.h"
-#include "editor/editor_view.h"
 #include "ui/forms.h"
 #include "ui/main_panel.h"
 
