@@ -281,7 +281,7 @@ void TestDocumentText::bookkeeping_matches_naive_model()
 }
 
 // As for the view's buffer: prepared storage holds the same text, edits after it match a plain string, and a
-// preparation older than an edit is refused.
+// preparation older than an edit or a new text of as many bytes is refused.
 void TestDocumentText::prepared_storage_keeps_the_text()
 {
     const QString text = u"первая строка\nsecond line\n\nчетвёртая 😀\nlast"_s;
@@ -306,6 +306,15 @@ void TestDocumentText::prepared_storage_keeps_the_text()
     QVERIFY(!document.take_prepared(DocumentText::prepare_edits(snapshot, revision)));
     QCOMPARE(snapshot, DocumentText(text).to_utf8_crlf());
     QCOMPARE(document.text(), QString(text).insert(3, u'x'));
+
+    DocumentText reassigned(text);
+    const QByteArray before = reassigned.unprepared_bytes();
+    const quint64 old_revision = reassigned.revision();
+    const QString same_length = QString(text).replace(u"первая"_s, u"другая"_s);
+    reassigned.assign(same_length); // as many bytes as before, and yet another text
+    QCOMPARE(reassigned.unprepared_bytes().size(), before.size());
+    QVERIFY(!reassigned.take_prepared(DocumentText::prepare_edits(before, old_revision)));
+    QCOMPARE(reassigned.text(), same_length);
 }
 
 ZARVIK_CORE_TEST_MAIN(TestDocumentText)

@@ -299,7 +299,8 @@ void TestTextBuffer::checkpoints_match_plain_sums()
 }
 
 // Storage prepared for edits (on another thread in the program) holds the same text: edits anywhere after
-// taking it give what they give without it; one made before an edit or a new text is refused.
+// taking it give what they give without it; one made before an edit or a new text, even one of the same
+// length, is refused.
 void TestTextBuffer::prepared_storage_keeps_the_text()
 {
     const QString text = u"первая строка\nsecond line\n\nчетвёртая 😀\nlast"_s;
@@ -328,11 +329,14 @@ void TestTextBuffer::prepared_storage_keeps_the_text()
     QVERIFY(!buffer.take_prepared(TextBuffer::prepare_edits(snapshot, revision)));
     QCOMPARE(snapshot, text); // the edit copied before it wrote
     QCOMPARE(buffer.text(), QString(text).insert(3, u'x'));
-    TextBuffer other(text);
-    const quint64 before = other.revision();
-    other.assign(u"другой текст"_s);
-    QVERIFY(!other.take_prepared(TextBuffer::prepare_edits(text, before)));
-    QCOMPARE(other.text(), u"другой текст"_s);
+    // A new text, of another length or of the same one, makes it stale too.
+    for (const QString &assigned : {u"другой текст"_s, QString(text).replace(u"первая"_s, u"другая"_s)}) {
+        TextBuffer other(text);
+        const quint64 before = other.revision();
+        other.assign(assigned);
+        QVERIFY(!other.take_prepared(TextBuffer::prepare_edits(text, before)));
+        QCOMPARE(other.text(), assigned);
+    }
 }
 
 ZARVIK_CORE_TEST_MAIN(TestTextBuffer)

@@ -139,6 +139,16 @@ void TestEditorView::keys_data()
     QTest::newRow("Backspace takes a surrogate pair whole")
         << u"a\U0001F600"_s << qsizetype(3) << qsizetype(3) << K{Qt::Key_Backspace} << u"a"_s << qsizetype(1)
         << qsizetype(1);
+    // A selection set with a boundary between the halves of a pair takes the pair whole or not at all.
+    const QString pair = u"a\U0001F600b"_s;
+    QTest::newRow("a caret set inside a pair goes before it")
+        << pair << qsizetype(2) << qsizetype(2) << K{} << pair << qsizetype(1) << qsizetype(1);
+    QTest::newRow("Delete of a selection ending inside a pair keeps the pair")
+        << pair << qsizetype(0) << qsizetype(2) << K{Qt::Key_Delete} << u"\U0001F600b"_s << qsizetype(0)
+        << qsizetype(0);
+    QTest::newRow("Delete of a selection starting inside a pair takes the pair")
+        << pair << qsizetype(2) << qsizetype(4) << K{Qt::Key_Delete} << u"a"_s << qsizetype(1)
+        << qsizetype(1);
     QTest::newRow("Delete joins lines") << u"a\nb"_s << qsizetype(1) << qsizetype(1) << K{Qt::Key_Delete}
                                         << u"ab"_s << qsizetype(1) << qsizetype(1);
     QTest::newRow("Ctrl+Backspace takes a word")
@@ -326,6 +336,13 @@ void TestEditorView::clipboard_and_drops()
     view->set_caret(4);
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(view->text(), u" def1\n2"_s);
+    // Copy and cut of a selection whose ends were set inside pairs never carry half a pair.
+    view->set_text(u"a\U0001F600b\U0001F600"_s);
+    view->set_selection(2, 5);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"\U0001F600b"_s);
+    QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(view->text(), u"a\U0001F600"_s);
 
     // Text dropped from elsewhere goes in at the drop point, selected; files are left to the window.
     view->set_text(u"abcdef"_s);
@@ -819,8 +836,8 @@ void TestEditorView::accessibility_character_rect_on_a_long_line()
     }
 }
 
-// Typing at two places, or on both sides of a line break, is undone in as many steps; so is typing on
-// both sides of a save.
+// Typing at two places, or on both sides of a caret moved away and back or of a line break, is undone in
+// as many steps; so is typing on both sides of a save.
 void TestEditorView::undo_steps_of_typing()
 {
     view->set_text(QString());
@@ -828,6 +845,15 @@ void TestEditorView::undo_steps_of_typing()
     QTest::keyClick(view, Qt::Key_Left);
     QTest::keyClicks(view, u"c"_s);
     QCOMPARE(view->text(), u"acb"_s);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->text(), u"ab"_s);
+
+    // Moving away and back to where typing stopped still ends its step.
+    view->set_text(QString());
+    QTest::keyClicks(view, u"ab"_s);
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClicks(view, u"c"_s);
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(view->text(), u"ab"_s);
 
