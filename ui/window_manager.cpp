@@ -15,6 +15,9 @@ namespace {
 
 // The guard arrangement for window managers that send nothing: by then every frame has long been drawn.
 constexpr int guard_delay_ms = 1500;
+// A window manager that keeps telling (a slow one, on a loaded machine) keeps the settling going, this long
+// at most from its start.
+constexpr int longest_settling_ms = 10000;
 
 xcb_connection_t *x11_connection()
 {
@@ -133,6 +136,7 @@ void ArrangementWatch::set_strip_moves_count(std::function<bool()> counts)
 
 void ArrangementWatch::settle()
 {
+    settling_.start();
     guard_->start();
 }
 
@@ -231,7 +235,12 @@ bool ArrangementWatch::eventFilter(QObject *watched, QEvent *event)
 void ArrangementWatch::arrange_soon()
 {
     // Once settled, the windows stay where the user puts them.
-    if (pending_ || !guard_->isActive())
+    if (!guard_->isActive())
+        return;
+    // The guard counts from the window manager's last word: frames it draws late are still placed.
+    if (settling_.elapsed() < longest_settling_ms)
+        guard_->start();
+    if (pending_)
         return;
     pending_ = true;
     // After the events at hand, which Qt reads first: its frame sizes and places are then up to date.

@@ -5,6 +5,7 @@
 #include "core/window_manager_traits.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -28,10 +29,11 @@ void set_transient_for(QWidget *window, const QWidget *main);
 // asked for meanwhile are done once, after the events at hand. The arrangement settles at the start (from the
 // strip's showing, which a recovery question may hold up), and again when the editor or the browser view
 // comes back from maximised (its normal frame returns); a guard then arranges once more, for window managers
-// that tell nothing, and the settling ends: later, the windows stay where the user put them. Under a window
-// manager that hides utility windows while an unrelated window is active, the watch also keeps the editor and
-// the browser view transient for the strip; where a tool window stays above its own main window only, the
-// wizards and dialogs are made transient for the view shown, at every map.
+// that tell nothing, 1.5 s after the last event (10 s after the start at most), and the settling ends: later,
+// the windows stay where the user put them. Under a window manager that hides utility windows while an
+// unrelated window is active, the watch also keeps the editor and the browser view transient for the strip;
+// where a tool window stays above its own main window only, the wizards and dialogs are made transient for
+// the view shown, at every map.
 class ArrangementWatch : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
@@ -70,6 +72,7 @@ private:
     QList<QPointer<QWidget>> watched_;
     QList<QPointer<QWidget>> with_strip_;
     QTimer *guard_ = nullptr;
+    QElapsedTimer settling_; // since the settling began
     quint32 frame_extents_atom_ = 0;
     bool pending_ = false;
 };
