@@ -31,6 +31,7 @@ namespace zarvik {
 class SpellChecker;
 class SpellDictionary;
 class WordChecker;
+struct WordList;
 enum class WordScript;
 } // namespace zarvik
 
@@ -190,6 +191,8 @@ private:
     void build_menus();
     void build_browser_items();
     void build_spelling_menu();
+    // Makes the checker once the personal word list at `path` is read.
+    void word_list_read(const QString &path, const zarvik::WordList &list);
     // Reads the dictionary of `script`'s language on a thread; dictionary_read takes it on this one.
     void read_dictionary(zarvik::WordScript script);
     void dictionary_read(zarvik::WordScript script, std::shared_ptr<zarvik::SpellDictionary> dictionary);

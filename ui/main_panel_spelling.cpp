@@ -100,32 +100,37 @@ void Tmain_form::build_spelling_menu()
     // that no word is judged before it is known.
     new ThreadHandOver(this, [this, path = zarvik::personal_word_list_path()]() -> ThreadHandOver::Done {
         zarvik::WordList list = zarvik::read_word_list_file(path);
-        return [this, path, list = std::move(list)] {
-            if (list.problem != zarvik::WordListProblem::None)
-                show_notice(QMessageBox::Warning, zarvik::word_list_problem_message(list.problem, path), this);
-            auto checker = std::make_shared<zarvik::SpellChecker>(nullptr, nullptr);
-            checker->set_personal(list.words);
-            // The checker may outlive the strip in the editor's hands.
-            checker->set_dictionary_wanted([strip = QPointer<Tmain_form>(this)](zarvik::WordScript script) {
-                if (strip)
-                    strip->read_dictionary(script);
-            });
-            spell_checker_ = std::move(checker);
-            if (T_spelling->isChecked())
-                emit spell_checker_changed(spell_checker_);
-        };
+        return [this, path, list = std::move(list)] { word_list_read(path, list); };
     });
+}
+
+void Tmain_form::word_list_read(const QString &path, const zarvik::WordList &list)
+{
+    if (list.problem != zarvik::WordListProblem::None)
+        show_notice(QMessageBox::Warning, zarvik::word_list_problem_message(list.problem, path), this);
+    auto checker = std::make_shared<zarvik::SpellChecker>(nullptr, nullptr);
+    checker->set_personal(list.words);
+    // The checker may outlive the strip in the editor's hands.
+    checker->set_dictionary_wanted([strip = QPointer<Tmain_form>(this)](zarvik::WordScript script) {
+        if (strip)
+            strip->read_dictionary(script);
+    });
+    spell_checker_ = std::move(checker);
+    if (T_spelling->isChecked())
+        emit spell_checker_changed(spell_checker_);
 }
 
 void Tmain_form::read_dictionary(zarvik::WordScript script)
 {
     new ThreadHandOver(this, [this, script, folder = dictionary_folder()]() -> ThreadHandOver::Done {
-        std::shared_ptr<zarvik::SpellDictionary> dictionary = zarvik::load_language(folder, language_of(script));
+        std::shared_ptr<zarvik::SpellDictionary> dictionary =
+            zarvik::load_language(folder, language_of(script));
         return [this, script, dictionary = std::move(dictionary)] { dictionary_read(script, dictionary); };
     });
 }
 
-void Tmain_form::dictionary_read(zarvik::WordScript script, std::shared_ptr<zarvik::SpellDictionary> dictionary)
+void Tmain_form::dictionary_read(zarvik::WordScript script,
+                                 std::shared_ptr<zarvik::SpellDictionary> dictionary)
 {
     if (!spell_checker_)
         return; // a dictionary before it was unreadable

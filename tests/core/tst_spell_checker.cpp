@@ -172,7 +172,8 @@ void TestSpellChecker::dictionaries_wanted_when_first_needed()
     QVERIFY(checker.is_correct(u"word"_s));
     QCOMPARE(wanted, (QList<WordScript>{WordScript::cyrillic, WordScript::latin}));
     QVERIFY(checker.dictionary_pending());
-    checker.set_dictionary(WordScript::latin, std::make_shared<WordSet>(QSet<QString>{u"word"_s}, &english_asked_));
+    checker.set_dictionary(WordScript::latin,
+                           std::make_shared<WordSet>(QSet<QString>{u"word"_s}, &english_asked_));
     QVERIFY(!checker.is_correct(u"recieve"_s));
     QCOMPARE(wanted.size(), 2);
 }

@@ -323,8 +323,8 @@ void TestSpelling::without_dictionaries_the_switch_is_disabled()
     QVERIFY(memo()->markup_colouring());
 }
 
-// A page without Cyrillic words leaves the Russian dictionary unread; its first Cyrillic word has it read, and
-// the word is underlined once it is there.
+// A page without Cyrillic words leaves the Russian dictionary unread; its first Cyrillic word has it read,
+// and the word is underlined once it is there.
 void TestSpelling::dictionary_read_when_its_alphabet_first_shown()
 {
     // A folder of its own, so that what this process read before does not count.
