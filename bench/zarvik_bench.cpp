@@ -8,6 +8,7 @@
 #include "core/markup.h"
 #include "core/page_template.h"
 #include "core/recovery.h"
+#include "core/spell_checker.h"
 #include "core/text_search.h"
 #include "ui/edit_window.h"
 #include "ui/editor_search.h"
@@ -942,12 +943,21 @@ int main(int argc, char *argv[])
     zarvik::remove_recovery();
     create_forms();
     main_form->show();
-    // The dictionaries are read on a thread at start: every case runs with checking as a user has it.
+    // Every case runs with checking as a user has it once the pages' words have had both dictionaries read
+    // (each is read on a thread when a word of its alphabet is first asked about).
     QElapsedTimer waiting;
     waiting.start();
     while (!window_form->Memo1->spell_checking() && waiting.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     if (!window_form->Memo1->spell_checking())
+        fail(u"spell checking did not come on (hunspell-ru, hunspell-en-us)"_s);
+    zarvik::SpellChecker &checker = *main_form->spell_checker();
+    checker.is_correct(u"слово"_s);
+    checker.is_correct(u"word"_s);
+    while (checker.dictionary_pending() && waiting.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!checker.has_dictionary(zarvik::WordScript::cyrillic) ||
+        !checker.has_dictionary(zarvik::WordScript::latin))
         fail(u"the dictionaries were not read (hunspell-ru, hunspell-en-us)"_s);
     // A second editor window for the 10 KB page, made before any autosave so it asks no recovery question.
     auto *small_window = new Twindow_form;

@@ -111,28 +111,52 @@ std::unique_ptr<SpellDictionary> load_hunspell_dictionary(const QString &aff_pat
     return dictionary;
 }
 
+namespace {
+
+// The dictionaries read, by folder and language. Never destroyed: a loader still running when the program
+// ends must not find them gone.
+std::mutex &loaded_mutex()
+{
+    static auto *mutex = new std::mutex;
+    return *mutex;
+}
+
+QHash<QString, std::shared_ptr<SpellDictionary>> &loaded_dictionaries()
+{
+    static auto *loaded = new QHash<QString, std::shared_ptr<SpellDictionary>>;
+    return *loaded;
+}
+
+} // namespace
+
+std::shared_ptr<SpellDictionary> load_language(const QString &folder, const QString &language)
+{
+    const QString base = folder + u'/' + language;
+    // Under the lock, so that two threads asking for one language read it once.
+    const std::lock_guard lock(loaded_mutex());
+    std::shared_ptr<SpellDictionary> &dictionary = loaded_dictionaries()[base];
+    if (!dictionary)
+        dictionary = load_hunspell_dictionary(base + QStringLiteral(".aff"), base + QStringLiteral(".dic"));
+    std::shared_ptr<SpellDictionary> found = dictionary;
+    if (!found)
+        loaded_dictionaries().remove(base); // the packages may be installed meanwhile
+    return found;
+}
+
+bool language_loaded(const QString &folder, const QString &language)
+{
+    const std::lock_guard lock(loaded_mutex());
+    return loaded_dictionaries().contains(folder + u'/' + language);
+}
+
 std::unique_ptr<SpellChecker> load_spell_checker(const QString &folder, const QString &personal_list,
                                                  WordListProblem *list_problem)
 {
-    using Pair = std::pair<std::shared_ptr<SpellDictionary>, std::shared_ptr<SpellDictionary>>;
-    // Never destroyed: a loader still running when the program ends must not find them gone.
-    static auto *loaded_mutex = new std::mutex;
-    static auto *loaded_dictionaries = new QHash<QString, Pair>;
-    std::lock_guard lock(*loaded_mutex);
-    QHash<QString, Pair> &loaded = *loaded_dictionaries;
-    Pair &dictionaries = loaded[folder];
-    if (!dictionaries.first || !dictionaries.second) {
-        auto load = [&folder](const char *language) {
-            const QString base = folder + u'/' + QLatin1StringView(language);
-            return load_hunspell_dictionary(base + QStringLiteral(".aff"), base + QStringLiteral(".dic"));
-        };
-        dictionaries = {load("ru_RU"), load("en_US")};
-    }
-    if (!dictionaries.first || !dictionaries.second) {
-        loaded.remove(folder); // looked for again next time: the packages may have been installed meanwhile
+    std::shared_ptr<SpellDictionary> russian = load_language(folder, QStringLiteral("ru_RU"));
+    std::shared_ptr<SpellDictionary> english = load_language(folder, QStringLiteral("en_US"));
+    if (!russian || !english)
         return nullptr;
-    }
-    auto checker = std::make_unique<SpellChecker>(dictionaries.first, dictionaries.second);
+    auto checker = std::make_unique<SpellChecker>(std::move(russian), std::move(english));
     WordList list = read_word_list_file(personal_list);
     if (list_problem)
         *list_problem = list.problem;

@@ -20,6 +20,14 @@ QStringList missing_dictionary_packages(const QString &folder);
 // (the .aff file's SET line) is unknown. Words are converted to that encoding and back.
 std::unique_ptr<SpellDictionary> load_hunspell_dictionary(const QString &aff_path, const QString &dic_path);
 
+// The dictionary of `language` (ru_RU, en_US) from `folder`. The first call for a folder and language takes a
+// few hundred milliseconds and megabytes (meant for a thread of its own); the dictionary is then kept for the
+// process and shared by later callers. Null when it cannot be read, and looked for again next time. Safe to
+// call from several threads.
+std::shared_ptr<SpellDictionary> load_language(const QString &folder, const QString &language);
+// Whether this process has read the dictionary of `language` from `folder`.
+bool language_loaded(const QString &folder, const QString &language);
+
 // A checker over ru_RU and en_US from `folder`, with the personal word list read from `personal_list`
 // (read_word_list_file; why it was left unread goes to `list_problem` when given).
 // The first call for a folder takes a few hundred milliseconds (meant for a thread of its own); the

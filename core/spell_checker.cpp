@@ -83,16 +83,59 @@ bool SpellChecker::is_correct(const QString &word)
         return *known;
     if (verdicts_.size() >= cache_limit)
         verdicts_.clear();
-    const bool verdict = is_personal(word) || skipped_.contains(word) || ask(word);
-    verdicts_.insert(word, verdict);
+    bool keep = true;
+    const bool verdict = is_personal(word) || skipped_.contains(word) || ask(word, keep);
+    if (keep)
+        verdicts_.insert(word, verdict);
     return verdict;
 }
 
-bool SpellChecker::ask(const QString &stressed)
+void SpellChecker::set_dictionary_wanted(std::function<void(WordScript)> wanted)
+{
+    wanted_ = std::move(wanted);
+}
+
+void SpellChecker::set_dictionary(WordScript script, std::shared_ptr<SpellDictionary> dictionary)
+{
+    if (script == WordScript::cyrillic)
+        russian_ = std::move(dictionary);
+    else if (script == WordScript::latin)
+        english_ = std::move(dictionary);
+    verdicts_.clear(); // words taken as right without a dictionary, should any have been kept
+}
+
+bool SpellChecker::has_dictionary(WordScript script) const
+{
+    return script == WordScript::cyrillic ? bool(russian_) : script == WordScript::latin && english_;
+}
+
+bool SpellChecker::dictionary_pending() const
+{
+    return (russian_wanted_ && !russian_) || (english_wanted_ && !english_);
+}
+
+bool SpellChecker::awaiting(WordScript script)
+{
+    if (!wanted_ || has_dictionary(script))
+        return false;
+    bool &asked_for = script == WordScript::cyrillic ? russian_wanted_ : english_wanted_;
+    if (!asked_for) {
+        asked_for = true;
+        wanted_(script);
+    }
+    return !has_dictionary(script); // `wanted` may have given it at once
+}
+
+bool SpellChecker::ask(const QString &stressed, bool &keep)
 {
     ++questions_;
     const QString word = without_stress(stressed);
-    switch (word_script(word)) {
+    const WordScript script = word_script(word);
+    if ((script == WordScript::latin || script == WordScript::cyrillic) && awaiting(script)) {
+        keep = false;
+        return true;
+    }
+    switch (script) {
     case WordScript::mixed:
         return false;
     case WordScript::other:

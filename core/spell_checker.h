@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <memory>
 
 namespace zarvik {
@@ -38,6 +39,16 @@ public:
     // shared by checkers of one thread.
     SpellChecker(std::shared_ptr<SpellDictionary> russian, std::shared_ptr<SpellDictionary> english);
 
+    // Called with an alphabet (latin or cyrillic) whose dictionary is null the first time a word of it is
+    // asked about, once each: the caller reads that dictionary and gives it with set_dictionary. Until then
+    // such words are right and their verdicts are not kept, so they are asked again once it is there.
+    void set_dictionary_wanted(std::function<void(WordScript)> wanted);
+    // The dictionary of `script` (latin or cyrillic) from now on.
+    void set_dictionary(WordScript script, std::shared_ptr<SpellDictionary> dictionary);
+    bool has_dictionary(WordScript script) const;
+    // Whether a dictionary was wanted and has not been given yet.
+    bool dictionary_pending() const;
+
     // Whether `word` (a word spell_words gave) is right. A word with ё is right when the dictionary has it
     // with ё or with е; stress marks (U+0301, U+0300) are ignored; a word of another alphabet is right
     // (there is no dictionary to ask). Cached.
@@ -56,10 +67,15 @@ public:
     qsizetype dictionary_questions() const { return questions_; }
 
 private:
-    bool ask(const QString &word);
+    bool ask(const QString &word, bool &keep);
+    // Whether words of `script` wait for their dictionary (and it is asked for, the first time).
+    bool awaiting(WordScript script);
 
     std::shared_ptr<SpellDictionary> russian_;
     std::shared_ptr<SpellDictionary> english_;
+    std::function<void(WordScript)> wanted_;
+    bool russian_wanted_ = false;
+    bool english_wanted_ = false;
     QSet<QString> personal_; // as given and in lower case
     QSet<QString> skipped_;
     QHash<QString, bool> verdicts_;

@@ -127,7 +127,8 @@ public:
     zarvik::CompletionContext completion_context_at_caret();
     void accept_completion(const zarvik::CompletionContext &context, const QString &name);
     // Underlines the unknown words of the lines shown, and offers replacements for one in the context menu;
-    // null turns it off (editor_view_spelling.cpp).
+    // null turns it off, and the same checker again has every line asked about anew
+    // (editor_view_spelling.cpp).
     void set_spell_checker(std::shared_ptr<zarvik::WordChecker> checker);
     bool spell_checking() const { return spelling_ != nullptr; }
     // The unknown word at `position` (or ending there), its start and length in positions of the text.

@@ -13,6 +13,12 @@ void EditorView::set_spell_checker(std::shared_ptr<zarvik::WordChecker> checker)
 {
     if (!checker && !spelling_)
         return;
+    if (checker && spelling_ && &spelling_->checker() == checker.get()) {
+        // The same checker: its answers changed (a dictionary came), so the lines are asked about again.
+        spelling_->forget_results();
+        viewport()->update();
+        return;
+    }
     spelling_.reset(); // leaves the document before the next one joins
     if (checker)
         spelling_ = std::make_unique<EditorSpelling>(std::move(checker), document_);

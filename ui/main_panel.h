@@ -29,7 +29,10 @@ class QToolButton;
 class QPushButton;
 namespace zarvik {
 class SpellChecker;
+class SpellDictionary;
 class WordChecker;
+struct WordList;
+enum class WordScript;
 } // namespace zarvik
 
 class Tmain_form : public QMainWindow
@@ -150,7 +153,8 @@ public:
     void T_spellingClick(bool on);
     // The folder the dictionaries are read from by the strips made after this call (a test's own folder).
     static void set_dictionary_folder(const QString &folder);
-    // The checker the editor is given while T_spelling is checked; null until the dictionaries are read.
+    // The checker the editor is given while T_spelling is checked; null until the personal word list is read,
+    // and again when a dictionary cannot be read. Each dictionary is read when first wanted.
     std::shared_ptr<zarvik::SpellChecker> spell_checker() const { return spell_checker_; }
     void br_btnClick();
     void ed_btnClick();
@@ -173,7 +177,8 @@ signals:
     void document_replaced();
     // The page to check, as UTF-8, and the editor's revision of it (Twindow_form::revision).
     void page_check_requested(const QByteArray &utf8, quint64 revision);
-    // The editor's spell checker: the checker when T_spelling is on and the dictionaries are read, else null.
+    // The editor's spell checker: the checker when T_spelling is on and the personal word list is read, else
+    // null; the same checker again when a dictionary came, its words to be asked again.
     void spell_checker_changed(std::shared_ptr<zarvik::WordChecker> checker);
 
 protected:
@@ -186,6 +191,11 @@ private:
     void build_menus();
     void build_browser_items();
     void build_spelling_menu();
+    // Makes the checker once the personal word list at `path` is read.
+    void word_list_read(const QString &path, const zarvik::WordList &list);
+    // Reads the dictionary of `script`'s language on a thread; dictionary_read takes it on this one.
+    void read_dictionary(zarvik::WordScript script);
+    void dictionary_read(zarvik::WordScript script, std::shared_ptr<zarvik::SpellDictionary> dictionary);
     void build_tool_bar();
     void build_tag_menus();
     // Pictures a wizard wrote with an absolute path while the page had no file (main_panel_tags.cpp), made

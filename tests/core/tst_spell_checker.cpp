@@ -66,6 +66,7 @@ private slots:
     void scripts_data();
     void scripts();
     void rule_over_two_dictionaries();
+    void dictionaries_wanted_when_first_needed();
     void suggestions_are_five_at_most();
     void personal_word_list_file();
     void word_list_refusals_data();
@@ -135,6 +136,46 @@ void TestSpellChecker::rule_over_two_dictionaries()
     SpellChecker without(nullptr, nullptr);
     QVERIFY(without.is_correct(u"ощибка"_s));
     QVERIFY(!without.is_correct(u"oшибка"_s));
+}
+
+// A dictionary still to come is asked for once, by the first word of its alphabet; until it is given, such
+// words are right and not kept, so that they are asked of it once it is there.
+void TestSpellChecker::dictionaries_wanted_when_first_needed()
+{
+    russian_asked_.clear();
+    QList<WordScript> wanted;
+    SpellChecker checker(nullptr, nullptr);
+    checker.set_personal({u"зарвик"_s});
+    checker.set_dictionary_wanted([&wanted](WordScript script) { wanted.append(script); });
+    QVERIFY(!checker.dictionary_pending());
+    QVERIFY2(checker.is_correct(u"λόγος"_s) && !checker.is_correct(u"word\u0441"_s),
+             "Greek and mixed words want no dictionary");
+    QVERIFY(checker.is_correct(u"зарвик"_s));
+    QVERIFY(wanted.isEmpty());
+
+    QVERIFY(checker.is_correct(u"слава"_s));
+    QVERIFY(checker.is_correct(u"превед"_s));
+    QCOMPARE(wanted, QList<WordScript>{WordScript::cyrillic});
+    QVERIFY(checker.dictionary_pending());
+    QVERIFY(!checker.has_dictionary(WordScript::cyrillic));
+
+    checker.set_dictionary(WordScript::cyrillic,
+                           std::make_shared<WordSet>(QSet<QString>{u"слава"_s}, &russian_asked_));
+    QVERIFY(!checker.dictionary_pending());
+    QVERIFY(checker.has_dictionary(WordScript::cyrillic));
+    QVERIFY(checker.is_correct(u"слава"_s));
+    QVERIFY2(!checker.is_correct(u"превед"_s), "the verdict without the dictionary was not kept");
+    QVERIFY(checker.is_correct(u"зарвик"_s));
+    QCOMPARE(russian_asked_, (QStringList{u"слава"_s, u"превед"_s}));
+
+    QVERIFY(checker.is_correct(u"recieve"_s));
+    QVERIFY(checker.is_correct(u"word"_s));
+    QCOMPARE(wanted, (QList<WordScript>{WordScript::cyrillic, WordScript::latin}));
+    QVERIFY(checker.dictionary_pending());
+    checker.set_dictionary(WordScript::latin,
+                           std::make_shared<WordSet>(QSet<QString>{u"word"_s}, &english_asked_));
+    QVERIFY(!checker.is_correct(u"recieve"_s));
+    QCOMPARE(wanted.size(), 2);
 }
 
 void TestSpellChecker::suggestions_are_five_at_most()

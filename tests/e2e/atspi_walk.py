@@ -26,7 +26,7 @@ def read_misspelt(node):
     at = content.find(misspelt)
     if at < 0:
         return
-    # The dictionaries are read on a thread at start: the word is marked once they are there.
+    # The dictionary is read on a thread when its first word is asked about: the word is marked once it is there.
     for _ in range(50):
         run = text.getAttributes(at + 1)
         if "invalid:spelling" in run[0]:

@@ -85,6 +85,16 @@ QList<QAction *> actions_named(QMenu *menu, const QString &name)
     return found;
 }
 
+// Puts `text` in the editor and waits for the dictionaries the words of its first lines call for: each is
+// read the first time a word of its alphabet is asked about.
+void set_page(const QString &text)
+{
+    memo()->set_text(text);
+    for (qsizetype line = 0; line < std::min(memo()->buffer().line_count(), qsizetype(50)); ++line)
+        memo()->unknown_words_in_line(line, 0, 1000);
+    QTRY_VERIFY(!main_form->spell_checker()->dictionary_pending());
+}
+
 const QString fixture_page =
     u"<html><head><title>Страница с таблицей</title>\n"
     "<style>.menu { color: red }</style><script>var recieve = 'превед';</script></head>\n"
@@ -107,6 +117,7 @@ private slots:
     void skipped_word_for_this_run();
     void added_word_kept_after_a_restart();
     void without_dictionaries_the_switch_is_disabled();
+    void dictionary_read_when_its_alphabet_first_shown();
     void only_shown_and_edited_lines_are_checked();
     void long_line_checked_where_shown();
     void screen_readers_find_unknown_words_data();
@@ -166,7 +177,7 @@ void TestSpelling::switch_in_the_tools_menu()
 
 void TestSpelling::unknown_words_underlined()
 {
-    memo()->set_text(fixture_page);
+    set_page(fixture_page);
     QCOMPARE(underlined_words(), (QStringList{u"Превед"_s, u"recieve"_s, u"страници"_s}));
 
     // The wavy line is drawn under the unknown word's line only, and goes with the switch.
@@ -194,7 +205,7 @@ void TestSpelling::unknown_words_underlined()
 void TestSpelling::suggestion_is_one_change_that_undo_takes_back()
 {
     const QString page = u"<p>Это страници сайта</p>"_s;
-    memo()->set_text(page);
+    set_page(page);
     const int changes = window_form->change_count();
     QMenu *menu = context_menu_at(page.indexOf(u"страници"_s) + 3);
     QVERIFY(menu);
@@ -228,6 +239,8 @@ void TestSpelling::suggestion_is_one_change_that_undo_takes_back()
 
 void TestSpelling::word_being_typed_is_checked_when_finished()
 {
+    // Both dictionaries read first, so that a word typed is asked of its own.
+    set_page(u"<p>слово word</p>"_s);
     memo()->set_text(u"<p></p>"_s);
     memo()->setFocus();
     memo()->set_caret(3);
@@ -254,7 +267,7 @@ void TestSpelling::word_being_typed_is_checked_when_finished()
 
 void TestSpelling::skipped_word_for_this_run()
 {
-    memo()->set_text(u"<p>превед и превед, превeд</p>"_s);
+    set_page(u"<p>превед и превед, превeд</p>"_s);
     QCOMPARE(underlined_words(), (QStringList{u"превед"_s, u"превед"_s, u"превeд"_s}));
     QMenu *menu = context_menu_at(4);
     actions_named(menu, u"spelling_skip"_s).value(0)->trigger();
@@ -267,13 +280,13 @@ void TestSpelling::skipped_word_for_this_run()
     create_forms();
     main_form->show();
     QTRY_VERIFY(memo()->spell_checking());
-    memo()->set_text(u"<p>превед</p>"_s);
+    set_page(u"<p>превед</p>"_s);
     QCOMPARE(underlined_words(), QStringList{u"превед"_s});
 }
 
 void TestSpelling::added_word_kept_after_a_restart()
 {
-    memo()->set_text(u"<p>Зарвик и зарвик</p>"_s);
+    set_page(u"<p>Зарвик и зарвик</p>"_s);
     QCOMPARE(underlined_words(), (QStringList{u"Зарвик"_s, u"зарвик"_s}));
     QMenu *menu = context_menu_at(3);
     actions_named(menu, u"spelling_add"_s).value(0)->trigger();
@@ -285,7 +298,7 @@ void TestSpelling::added_word_kept_after_a_restart()
     create_forms();
     main_form->show();
     QTRY_VERIFY(memo()->spell_checking());
-    memo()->set_text(u"<p>Зарвик, зарвика</p>"_s);
+    set_page(u"<p>Зарвик, зарвика</p>"_s);
     QCOMPARE(underlined_words(), QStringList{u"зарвика"_s});
 }
 
@@ -310,6 +323,37 @@ void TestSpelling::without_dictionaries_the_switch_is_disabled()
     QVERIFY(memo()->markup_colouring());
 }
 
+// A page without Cyrillic words leaves the Russian dictionary unread; its first Cyrillic word has it read,
+// and the word is underlined once it is there.
+void TestSpelling::dictionary_read_when_its_alphabet_first_shown()
+{
+    // A folder of its own, so that what this process read before does not count.
+    QTemporaryDir folder;
+    for (const QString &file : {u"ru_RU.aff"_s, u"ru_RU.dic"_s, u"en_US.aff"_s, u"en_US.dic"_s})
+        QVERIFY(QFile::link(zarvik::system_dictionary_folder() + u'/' + file, folder.filePath(file)));
+    destroy_forms();
+    Tmain_form::set_dictionary_folder(folder.path());
+    create_forms();
+    main_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_form));
+    QVERIFY(main_form->T_spelling->isEnabled() && main_form->T_spelling->isChecked());
+    QTRY_VERIFY(memo()->spell_checking());
+
+    const QString page = u"<p>A page in English with one mistake: recieve.</p>\n"_s;
+    memo()->set_text(page);
+    QTRY_COMPARE(underlined_words(), QStringList{u"recieve"_s});
+    QVERIFY(zarvik::language_loaded(folder.path(), u"en_US"_s));
+    QTest::qWait(200); // time enough for a reading that should not happen
+    QVERIFY(!zarvik::language_loaded(folder.path(), u"ru_RU"_s));
+    QVERIFY(!main_form->spell_checker()->has_dictionary(zarvik::WordScript::cyrillic));
+
+    memo()->set_caret(page.indexOf(u"</p>"_s));
+    memo()->insert_text(u" превед"_s);
+    QTRY_COMPARE(underlined_words(), (QStringList{u"recieve"_s, u"превед"_s}));
+    QVERIFY(zarvik::language_loaded(folder.path(), u"ru_RU"_s));
+    QVERIFY(main_form->spell_checker()->has_dictionary(zarvik::WordScript::cyrillic));
+}
+
 // Painting asks the dictionaries about the shown lines only, once; an edit asks again about its line alone.
 void TestSpelling::only_shown_and_edited_lines_are_checked()
 {
@@ -324,7 +368,7 @@ void TestSpelling::only_shown_and_edited_lines_are_checked()
     constexpr int lines = 20'000;
     for (int line = 0; line < lines; ++line)
         page += u"<p>"_s + word(2 * line) + u' ' + word(2 * line + 1) + u"</p>\n"_s;
-    memo()->set_text(page);
+    set_page(page);
     zarvik::SpellChecker &checker = *main_form->spell_checker();
     memo()->viewport()->repaint();
     const qsizetype shown = checker.dictionary_questions();
@@ -354,7 +398,7 @@ void TestSpelling::long_line_checked_where_shown()
     for (int n = 0; line.size() < 2'000'000; ++n)
         line += u"<b>zq"_s + QChar(u'a' + n % 26) + QChar(u'a' + n / 26 % 26) + QChar(u'a' + n / 676 % 26) +
                 u"</b> "_s;
-    memo()->set_text(line);
+    set_page(line);
     zarvik::SpellChecker &checker = *main_form->spell_checker();
     memo()->viewport()->repaint();
     const qsizetype at_start = checker.dictionary_questions();
@@ -390,7 +434,7 @@ void TestSpelling::screen_readers_find_unknown_words()
     QFETCH(QString, from);
     QFETCH(QString, to);
     const QString page = u"<p>превед и recieve the page</p>\nвторая строка\n"_s;
-    memo()->set_text(page);
+    set_page(page);
     QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(memo())->textInterface();
     QVERIFY(text);
     int start = -2;
@@ -419,7 +463,7 @@ void TestSpelling::screen_readers_questions_read_one_line()
     QString page;
     for (int line = 0; line < 5000; ++line)
         page += u"<p>zq"_s + letters(line) + u" zx"_s + letters(line) + u"</p>\n"_s;
-    memo()->set_text(page);
+    set_page(page);
     zarvik::SpellChecker &checker = *main_form->spell_checker();
     QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(memo())->textInterface();
     const qsizetype line = 4000;
