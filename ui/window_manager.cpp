@@ -177,8 +177,21 @@ bool ArrangementWatch::nativeEventFilter(const QByteArray &event_type, void *mes
     switch (event->response_type & 0x7f) {
     case XCB_PROPERTY_NOTIFY: {
         const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
-        if (change->atom == frame_extents_atom_ && watched_window(change->window))
-            arrange_soon();
+        if (change->atom != frame_extents_atom_ || !watched_window(change->window))
+            break;
+        // A frame that changes after the settling (a window manager that draws its decorations anew once it
+        // has read its settings) would leave its window over the strip: the arrangement settles again. The
+        // same frame told again, as at every map, changes nothing, so windows the user moved stay put.
+        if (xcb_connection_t *connection = x11_connection()) {
+            const QByteArray extents =
+                property_of(connection, change->window, frame_extents_atom_, XCB_ATOM_CARDINAL);
+            const auto known = frame_extents_.constFind(change->window);
+            const bool changed = known != frame_extents_.constEnd() && *known != extents;
+            frame_extents_.insert(change->window, extents);
+            if (changed && !guard_->isActive())
+                settle();
+        }
+        arrange_soon();
         break;
     }
     case XCB_REPARENT_NOTIFY:

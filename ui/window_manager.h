@@ -6,6 +6,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -72,7 +73,8 @@ private:
     QList<QPointer<QWidget>> watched_;
     QList<QPointer<QWidget>> with_strip_;
     QTimer *guard_ = nullptr;
-    QElapsedTimer settling_; // since the settling began
+    QElapsedTimer settling_;                   // since the settling began
+    QHash<quint32, QByteArray> frame_extents_; // each watched window's frame as last told
     quint32 frame_extents_atom_ = 0;
     bool pending_ = false;
 };
