@@ -200,6 +200,20 @@ bool ArrangementWatch::nativeEventFilter(const QByteArray &event_type, void *mes
         break;
     case XCB_MAP_NOTIFY: {
         const xcb_window_t id = static_cast<const xcb_map_notify_event_t *>(message)->window;
+        // KWin gives a transient mapped before its main window minimise and maximise boxes, which leave a
+        // palette's caption no room, and never counts them again: the palettes shown before the strip are
+        // shown again once it is there.
+        if (!with_strip_.isEmpty() && !palettes_shown_again_ && strip_ &&
+            strip_->testAttribute(Qt::WA_WState_Created) && xcb_window_t(strip_->winId()) == id) {
+            palettes_shown_again_ = true;
+            QTimer::singleShot(0, this, [this] {
+                for (const QPointer<QWidget> &window : std::as_const(watched_))
+                    if (window && window != strip_ && !with_strip_.contains(window) && window->isVisible()) {
+                        window->hide();
+                        window->show();
+                    }
+            });
+        }
         // Qt has just mapped the window and dropped its WM_TRANSIENT_FOR, as it does for a normal window.
         for (const QPointer<QWidget> &window : with_strip_)
             if (window && strip_ && window->testAttribute(Qt::WA_WState_Created) &&

@@ -75,6 +75,7 @@ private:
     QTimer *guard_ = nullptr;
     QElapsedTimer settling_;                   // since the settling began
     QHash<quint32, QByteArray> frame_extents_; // each watched window's frame as last told
+    bool palettes_shown_again_ = false;        // once the strip is mapped, where the window manager needs it
     quint32 frame_extents_atom_ = 0;
     bool pending_ = false;
 };

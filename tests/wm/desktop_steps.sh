@@ -130,6 +130,11 @@ for id in "${palettes[@]}"; do
   IFS=', ' read -r _ _ top _ < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= *//')
   [ "${top:-0}" -gt 0 ] || fail "palette $id has no title bar: $(xprop -id "$id" _NET_FRAME_EXTENTS)"
   xprop -id "$id" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_CLOSE || fail "palette $id has no close box"
+  # KWin gave the palette shown first minimise and maximise boxes too, which cut its caption to "…".
+  if [ "$wm" = kwin ]; then
+    wait_until 5 bash -c "! xprop -id $id _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MINIMIZE" ||
+      fail "palette $id has a minimise box, which leaves its caption no room"
+  fi
 done
 
 check=keys_at_start
