@@ -164,7 +164,8 @@ void Twindow_form::write_recovery_copy_later()
         return;
     }
     // The text as it stands at this change, copied: the buffer goes on changing while the copy is written.
-    // The last copy has long been written by now (25 changes ago); waiting makes the snapshot ours alone.
+    // The last copy is mostly written by now; after a paste right behind another it may not be, and waiting
+    // (one write at most) makes the snapshot ours alone.
     recovery_writer_->wait();
     const QList<QByteArray> chunks = encoded_chunks();
     qsizetype size = 0;

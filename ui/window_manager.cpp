@@ -1,6 +1,8 @@
 // The running window manager and the events it sends about our windows.
 #include "ui/window_manager.h"
 
+#include "ui/x11_properties.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
@@ -19,34 +21,6 @@ constexpr int guard_delay_ms = 1500;
 // at most from its start.
 constexpr int longest_settling_ms = 10000;
 
-xcb_connection_t *x11_connection()
-{
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom_named(xcb_connection_t *connection, const char *name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply); // NOLINT(cppcoreguidelines-no-malloc): xcb allocates replies with malloc
-    return atom;
-}
-
-// The property `atom` of `window` as bytes, empty when it is not there.
-QByteArray property_of(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t atom, xcb_atom_t type)
-{
-    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window, atom, type, 0, 1024);
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
-    QByteArray value;
-    if (reply && reply->type == type)
-        value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
-                           xcb_get_property_value_length(reply));
-    free(reply); // NOLINT(cppcoreguidelines-no-malloc): xcb allocates replies with malloc
-    return value;
-}
-
 } // namespace
 
 zarvik::WindowManagerTraits running_window_manager()
@@ -57,14 +31,14 @@ zarvik::WindowManagerTraits running_window_manager()
     if (!screen)
         return {};
     // The window manager names itself on its supporting window, which the root window points to.
-    const xcb_atom_t check = atom_named(connection, "_NET_SUPPORTING_WM_CHECK");
-    const QByteArray supporting = property_of(connection, screen->root, check, XCB_ATOM_WINDOW);
+    const xcb_atom_t check = intern_atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const QByteArray supporting = window_property(connection, screen->root, check, XCB_ATOM_WINDOW);
     if (supporting.size() < int(sizeof(xcb_window_t)))
         return {};
     xcb_window_t window = 0;
     std::memcpy(&window, supporting.constData(), sizeof window);
-    const QByteArray name = property_of(connection, window, atom_named(connection, "_NET_WM_NAME"),
-                                        atom_named(connection, "UTF8_STRING"));
+    const QByteArray name = window_property(connection, window, intern_atom(connection, "_NET_WM_NAME"),
+                                            intern_atom(connection, "UTF8_STRING"));
     return zarvik::window_manager_traits(QString::fromUtf8(name));
 }
 
@@ -84,7 +58,7 @@ ArrangementWatch::ArrangementWatch(QWidget *strip, std::function<void()> arrange
     : QObject(strip), strip_(strip), arrange_(std::move(arrange)), guard_(new QTimer(this))
 {
     if (xcb_connection_t *connection = x11_connection())
-        frame_extents_atom_ = atom_named(connection, "_NET_FRAME_EXTENTS");
+        frame_extents_atom_ = intern_atom(connection, "_NET_FRAME_EXTENTS");
     qApp->installNativeEventFilter(this);
     strip->installEventFilter(this);
     // Panels and bars that come or go, and the strut of the strip's own band, change the work area.
@@ -148,15 +122,18 @@ QWidget *ArrangementWatch::watched_window(quint32 id) const
     return nullptr;
 }
 
+bool ArrangementWatch::is_dialog(const QWidget *window) const
+{
+    return window->windowType() == Qt::Tool && window != strip_ && !watched_.contains(window) &&
+           window->testAttribute(Qt::WA_WState_Created);
+}
+
 QWidget *ArrangementWatch::dialog_window(quint32 id) const
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        const Qt::WindowType type = window->windowType();
-        if (type == Qt::Tool && window != strip_ && !watched_.contains(window) &&
-            window->testAttribute(Qt::WA_WState_Created) && quint32(window->winId()) == id)
+    for (QWidget *window : windows)
+        if (is_dialog(window) && quint32(window->winId()) == id)
             return window;
-    }
     return nullptr;
 }
 
@@ -164,8 +141,7 @@ void ArrangementWatch::keep_dialogs_over(QWidget *view)
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows)
-        if (window->isVisible() && window->testAttribute(Qt::WA_WState_Created) &&
-            dialog_window(quint32(window->winId())))
+        if (window->isVisible() && is_dialog(window))
             set_transient_for(window, view);
 }
 
@@ -184,7 +160,7 @@ bool ArrangementWatch::nativeEventFilter(const QByteArray &event_type, void *mes
         // same frame told again, as at every map, changes nothing, so windows the user moved stay put.
         if (xcb_connection_t *connection = x11_connection()) {
             const QByteArray extents =
-                property_of(connection, change->window, frame_extents_atom_, XCB_ATOM_CARDINAL);
+                window_property(connection, change->window, frame_extents_atom_, XCB_ATOM_CARDINAL);
             const auto known = frame_extents_.constFind(change->window);
             const bool changed = known != frame_extents_.constEnd() && *known != extents;
             frame_extents_.insert(change->window, extents);

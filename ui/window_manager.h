@@ -62,7 +62,9 @@ private:
     void settle();
     void arrange_soon();
     QWidget *watched_window(quint32 id) const;
-    // A wizard or dialog of ours (a tool window that is not watched: not a palette) with that X11 window.
+    // Whether `window` is a wizard or dialog of ours: a tool window that is not watched (not a palette).
+    bool is_dialog(const QWidget *window) const;
+    // The wizard or dialog of ours with that X11 window, or null.
     QWidget *dialog_window(quint32 id) const;
     // Makes every shown wizard and dialog transient for `view`, just mapped.
     void keep_dialogs_over(QWidget *view);

@@ -3,6 +3,7 @@
 
 #include "core/layout.h"
 #include "ui/window_manager.h"
+#include "ui/x11_properties.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -116,27 +117,13 @@ void show_normal(QWidget *window)
 
 namespace {
 
-xcb_atom_t intern_atom(xcb_connection_t *connection, const char *name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply); // NOLINT(cppcoreguidelines-no-malloc): xcb allocates replies with malloc
-    return atom;
-}
-
-} // namespace
-
-namespace {
-
 // Writes the strut of the band `band` (logical pixels along the top of the screen) on `window`, or removes
 // it when `band` is null.
 void write_top_strut(QWidget *window, const QRect &band)
 {
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || !window->testAttribute(Qt::WA_WState_Created))
+    xcb_connection_t *connection = x11_connection();
+    if (!connection || !window->testAttribute(Qt::WA_WState_Created))
         return;
-    xcb_connection_t *connection = x11->connection();
     // left, right, top, bottom, then the start and end of each band along its edge.
     std::array<uint32_t, 12> strut{};
     // The window manager counts device pixels: at 200 % the strip is twice as many as Qt's logical ones.
@@ -161,38 +148,18 @@ void write_top_strut(QWidget *window, const QRect &band)
     xcb_flush(connection);
 }
 
-} // namespace
-
-namespace {
-
 // The property `atom` of `window` as 32-bit values, empty when it is not there.
 QList<uint32_t> cardinals(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t atom, xcb_atom_t type)
 {
-    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window, atom, type, 0, 4096);
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
-    QList<uint32_t> values;
-    if (reply && reply->type == type && reply->format == 32) {
-        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
-        const int count = xcb_get_property_value_length(reply) / 4;
-        values.reserve(count);
-        for (int i = 0; i < count; ++i)
-            values.append(data[i]); // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-    }
-    free(reply); // NOLINT(cppcoreguidelines-no-malloc): xcb allocates replies with malloc
+    const QByteArray bytes = window_property(connection, window, atom, type);
+    QList<uint32_t> values(bytes.size() / qsizetype(sizeof(uint32_t)));
+    std::memcpy(values.data(), bytes.constData(), size_t(values.size()) * sizeof(uint32_t));
     return values;
 }
 
 QByteArray window_class(xcb_connection_t *connection, xcb_window_t window)
 {
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
-    QByteArray value;
-    if (reply && reply->type == XCB_ATOM_STRING)
-        value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
-                           xcb_get_property_value_length(reply));
-    free(reply); // NOLINT(cppcoreguidelines-no-malloc): xcb allocates replies with malloc
-    return value;
+    return window_property(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
 }
 
 // The deepest band along the top of the screen (device pixels) that the managed windows reserve: of those
@@ -205,11 +172,10 @@ struct TopStruts
 
 TopStruts top_struts(const QWidget *strip)
 {
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11_connection();
     TopStruts struts;
-    if (!x11 || !x11->connection() || !strip->testAttribute(Qt::WA_WState_Created))
+    if (!connection || !strip->testAttribute(Qt::WA_WState_Created))
         return struts;
-    xcb_connection_t *connection = x11->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const QByteArray ours = window_class(connection, xcb_window_t(strip->winId()));
     const xcb_atom_t partial = intern_atom(connection, "_NET_WM_STRUT_PARTIAL");
@@ -248,8 +214,7 @@ QRect StripBand::work_area(const QWidget *strip, const QScreen *screen)
 
 void StripBand::reserve(QWidget *window, const QRect &outer)
 {
-    if (refused_ || !running_window_manager().exempts_strut_owner ||
-        !qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    if (refused_ || !running_window_manager().exempts_strut_owner || !x11_connection()) {
         release(window);
         return;
     }
@@ -279,10 +244,9 @@ void present_as_tool_palette(QWidget *window)
     // Where a tool bar window would lose its frame or its close box, Qt's utility type stands alone.
     if (!running_window_manager().tool_bars_have_close_box)
         return;
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t *connection = x11_connection();
+    if (!connection)
         return;
-    xcb_connection_t *connection = x11->connection();
     const xcb_atom_t type = intern_atom(connection, "_NET_WM_WINDOW_TYPE");
     const std::array<xcb_atom_t, 2> types{intern_atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
                                           intern_atom(connection, "_NET_WM_WINDOW_TYPE_UTILITY")};
